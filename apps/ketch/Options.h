@@ -1,0 +1,39 @@
+#pragma once
+// Command-line options of the ketch executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ketch::App {
+
+struct Options {
+    bool Headless = false;
+    std::optional<uint64_t> Frames;
+    std::optional<double> Seconds;
+    std::string DataDir;
+    std::string ContentDir;
+    std::optional<uint64_t> Seed;
+    std::string InputFile;
+    std::string RecordFile;
+    std::string TraceFile;
+    bool Autoplay = false;
+    std::string ScreenshotFile;
+    std::optional<uint64_t> ScreenshotFrame;
+    int WindowWidth = 540;
+    int WindowHeight = 960;
+    std::string Scene;
+    bool ValidateContent = false;
+    bool Help = false;
+};
+
+struct ParseResult {
+    Options Values;
+    std::string Error; // empty when the options are good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* UsageText();
+
+} // namespace Ketch::App

@@ -1,0 +1,496 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <unordered_set>
+
+namespace Platform {
+
+namespace {
+Engine* s_current = nullptr;
+
+void ReportHandlerFailure(const char* handler, Behaviour& b, const std::exception* e) {
+    std::string text = std::string(handler) + " of " + b.TypeQualifiedName() + " failed: " +
+                       (e ? e->what() : "unknown exception");
+    Log::Error(text, &b);
+}
+
+template <class F> void Guarded(const char* handler, Behaviour& b, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportHandlerFailure(handler, b, &e);
+    } catch (...) {
+        ReportHandlerFailure(handler, b, nullptr);
+    }
+}
+} // namespace
+
+Engine::Engine() {
+    s_current = this;
+    Log::SetContextNamer([](const Object* o) -> std::string {
+        if (auto* so = dynamic_cast<const SceneObject*>(o)) return so->Name();
+        if (auto* b = dynamic_cast<const Behaviour*>(o)) return b->Name();
+        return {};
+    });
+    _time.OnTimeScaleChanged = [](float value) {
+        if (Trace::IsOpen()) Trace::Write({{"type", "timescale"}, {"value", value}});
+    };
+}
+
+Engine::~Engine() {
+    Shutdown();
+    if (s_current == this) s_current = nullptr;
+}
+
+Engine& Engine::Current() { return *s_current; }
+bool Engine::HasCurrent() { return s_current != nullptr; }
+
+void Engine::Shutdown() {
+    for (size_t i = 0; i < _objects.size(); ++i) {
+        SceneObject& o = *_objects[i];
+        if (o.IsAlive() && !o._transform.Parent()) Destroy(o);
+    }
+    DestroyPending();
+    _objects.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    SceneObject& o = *object;
+    _objects.push_back(std::move(object));
+    if (!_activeScene) {
+        _scenes.push_back(std::make_unique<Scene>(Scene{"Untitled", _nextSceneHandle++, false}));
+        _activeScene = _scenes.back().get();
+    }
+    o._scene = _activeScene;
+    if (_buildDepth > 0) _builtObjects.push_back(&o);
+    if (parent)
+        o._transform.SetParent(parent, false); // refreshes activation
+    else
+        ActivationChanged(o);
+    return o;
+}
+
+SceneObject* Engine::FindObject(std::string_view name) const {
+    for (auto& o : _objects)
+        if (o->IsAlive() && o->Name() == name) return o.get();
+    return nullptr;
+}
+
+void Engine::GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const {
+    for (auto& o : _objects)
+        if (o->IsAlive() && o->_scene == &scene && !o->_transform.Parent()) out.push_back(o.get());
+}
+
+void Engine::MarkDestroyedRecursive(SceneObject& object) {
+    object.MarkDestroyed();
+    for (auto& b : object._behaviours) b->MarkDestroyed();
+    for (Transform* c : object._transform.Children())
+        if (c->Object().IsAlive()) MarkDestroyedRecursive(c->Object());
+}
+
+void Engine::Destroy(SceneObject& object) {
+    if (!object.IsAlive()) return;
+    std::vector<SceneObject*> subtree;
+    std::vector<Transform*> stack{&object._transform};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (!t->Object().IsAlive()) continue;
+        subtree.push_back(&t->Object());
+        for (Transform* c : t->Children()) stack.push_back(c);
+    }
+    MarkDestroyedRecursive(object);
+    for (SceneObject* o : subtree)
+        for (size_t i = 0; i < o->_behaviours.size(); ++i) {
+            Behaviour& b = *o->_behaviours[i];
+            if (b._active) Deactivate(b);
+            RemoveFromList(kListFirst, b);
+        }
+    _destroyPending = true;
+}
+
+void Engine::Destroy(Behaviour& behaviour) {
+    if (!behaviour.IsAlive()) return;
+    behaviour.MarkDestroyed();
+    if (behaviour._active) Deactivate(behaviour);
+    RemoveFromList(kListFirst, behaviour);
+    _destroyedBehaviours.push_back(&behaviour);
+    _destroyPending = true;
+}
+
+void Engine::MakePersistent(SceneObject& object) {
+    if (object._transform.Parent()) object._transform.SetParent(nullptr, true);
+    if (!_persistentScene) {
+        _scenes.push_back(std::make_unique<Scene>(Scene{"Persistent", _nextSceneHandle++, true}));
+        _persistentScene = _scenes.back().get();
+    }
+    std::vector<Transform*> stack{&object._transform};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->Object()._scene = _persistentScene;
+        for (Transform* c : t->Children()) stack.push_back(c);
+    }
+}
+
+void Engine::DestroyPending() {
+    while (_destroyPending) {
+        _destroyPending = false;
+        // Behaviours destroyed on their own.
+        std::vector<Behaviour*> behaviours;
+        behaviours.swap(_destroyedBehaviours);
+        for (Behaviour* b : behaviours) {
+            SceneObject& o = *b->_object;
+            if (!o.IsAlive()) continue; // goes with its object below
+            if (b->_created) Guarded("OnDestroy", *b, [&] { b->OnDestroy(); });
+            auto& list = o._behaviours;
+            list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; }));
+        }
+        // Whole objects, children before their parents so every parent pointer stays valid.
+        std::vector<SceneObject*> dead;
+        for (auto& o : _objects)
+            if (!o->IsAlive()) dead.push_back(o.get());
+        if (dead.empty()) continue;
+        for (SceneObject* o : dead)
+            for (size_t i = 0; i < o->_behaviours.size(); ++i) {
+                Behaviour& b = *o->_behaviours[i];
+                if (b._created) {
+                    b._created = false;
+                    Guarded("OnDestroy", b, [&] { b.OnDestroy(); });
+                }
+            }
+        for (SceneObject* o : dead)
+            for (EngineModule* m : _modules) m->OnObjectDestroyed(*o);
+        for (SceneObject* o : dead) {
+            o->_transform.DetachFromParent();
+            for (Transform* c : o->_transform._children) c->_parent = nullptr;
+            o->_transform._children.clear();
+        }
+        std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
+    }
+    // Scenes that were unloaded and are now empty.
+    std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) {
+        if (s.get() == _activeScene || s.get() == _persistentScene) return false;
+        for (auto& o : _objects)
+            if (o->_scene == s.get()) return false;
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+
+Engine::BuildScope::BuildScope(Engine& engine) : _engine(engine) { ++_engine._buildDepth; }
+
+Engine::BuildScope::~BuildScope() {
+    if (--_engine._buildDepth == 0) _engine.FinishBuild();
+}
+
+void Engine::FinishBuild() {
+    std::vector<SceneObject*> built;
+    built.swap(_builtObjects);
+    // Roots of what was built, in creation order; RunLifecycle walks each subtree in hierarchy order.
+    std::unordered_set<const SceneObject*> builtSet(built.begin(), built.end());
+    for (SceneObject* o : built) {
+        if (!o->IsAlive()) continue;
+        Transform* parent = o->_transform.Parent();
+        bool parentBuilt = parent && builtSet.count(&parent->Object());
+        if (!parentBuilt) RunLifecycle(*o);
+    }
+}
+
+void Engine::OnBehaviourAdded(Behaviour& behaviour) {
+    if (_buildDepth > 0) return;
+    UpdateBehaviourActive(behaviour);
+}
+
+void Engine::ActivationChanged(SceneObject& object) { RunLifecycle(object); }
+
+void Engine::BehaviourEnabledChanged(Behaviour& behaviour) {
+    if (_buildDepth > 0) return;
+    UpdateBehaviourActive(behaviour);
+}
+
+void Engine::RunLifecycle(SceneObject& object) {
+    if (!object.IsAlive()) return;
+    Transform* parent = object._transform.Parent();
+    object._activeInHierarchy = object._activeSelf && (!parent || parent->Object()._activeInHierarchy);
+    if (_buildDepth > 0) {
+        for (Transform* c : object._transform.Children()) RunLifecycle(c->Object());
+        return;
+    }
+    for (size_t i = 0; i < object._behaviours.size(); ++i) UpdateBehaviourActive(*object._behaviours[i]);
+    // Children may change while handlers run; walk a copy.
+    std::vector<Transform*> children = object._transform.Children();
+    for (Transform* c : children)
+        if (c->_parent == &object._transform) RunLifecycle(c->Object());
+}
+
+void Engine::UpdateBehaviourActive(Behaviour& b) {
+    if (!b.IsAlive()) return;
+    SceneObject& o = *b._object;
+    if (o._activeInHierarchy && !b._created) {
+        b._created = true;
+        Guarded("OnCreate", b, [&] { b.OnCreate(); });
+        if (!b.IsAlive()) return;
+    }
+    bool shouldBeActive = b._enabled && o._activeInHierarchy && o.IsAlive();
+    if (shouldBeActive && !b._active)
+        Activate(b);
+    else if (!shouldBeActive && b._active)
+        Deactivate(b);
+}
+
+void Engine::Activate(Behaviour& b) {
+    b._active = true;
+    Enlist(b);
+    Guarded("OnActivate", b, [&] { b.OnActivate(); });
+}
+
+void Engine::Deactivate(Behaviour& b) {
+    b._active = false;
+    RemoveFromList(kListFirst, b);
+    RemoveFromList(kListPhysics, b);
+    RemoveFromList(kListTick, b);
+    RemoveFromList(kListLate, b);
+    b._pendingFirst = false;
+    Guarded("OnDeactivate", b, [&] { b.OnDeactivate(); });
+    if (b._routines) b._routines->OnOwnerDeactivated();
+}
+
+void Engine::Enlist(Behaviour& b) {
+    if (!b._started) {
+        if (b._handlers == 0) {
+            b._started = true;
+            return;
+        }
+        if (!b._pendingFirst) {
+            b._pendingFirst = true;
+            AddToList(kListFirst, b);
+        }
+        return;
+    }
+    if (b._handlers & kHandlerPhysicsStep) AddToList(kListPhysics, b);
+    if (b._handlers & kHandlerTick) AddToList(kListTick, b);
+    if (b._handlers & kHandlerLateTick) AddToList(kListLate, b);
+}
+
+void Engine::AddToList(List list, Behaviour& b) {
+    if (b._slot[list] >= 0) return;
+    b._slot[list] = int32_t(_lists[list].size());
+    _lists[list].push_back(&b);
+}
+
+void Engine::RemoveFromList(List list, Behaviour& b) {
+    int32_t slot = b._slot[list];
+    if (slot < 0) return;
+    _lists[list][slot] = nullptr;
+    b._slot[list] = -1;
+    _listsDirty = true;
+}
+
+void Engine::CompactLists() {
+    if (!_listsDirty) return;
+    _listsDirty = false;
+    for (int l = 0; l < 4; ++l) {
+        auto& v = _lists[l];
+        size_t w = 0;
+        for (size_t r = 0; r < v.size(); ++r)
+            if (Behaviour* b = v[r]) {
+                b->_slot[l] = int32_t(w);
+                v[w++] = b;
+            }
+        v.resize(w);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void Engine::AddModule(EngineModule* module) { _modules.push_back(module); }
+
+void Engine::RemoveModule(EngineModule* module) { std::erase(_modules, module); }
+
+void Engine::AddPhaseHook(PhaseHook* hook, int order) {
+    _hooks.emplace_back(order, hook);
+    std::stable_sort(_hooks.begin(), _hooks.end(), [](auto& a, auto& b) { return a.first < b.first; });
+}
+
+void Engine::RemovePhaseHook(PhaseHook* hook) {
+    std::erase_if(_hooks, [&](auto& h) { return h.second == hook; });
+}
+
+void Engine::RunHooks(Phase phase) {
+    for (size_t i = 0; i < _hooks.size(); ++i) _hooks[i].second->RunPhase(phase);
+}
+
+void Engine::Dispatch(List list, void (Behaviour::*handler)()) {
+    auto& v = _lists[list];
+    const size_t n = v.size(); // behaviours enlisted during the dispatch wait for the next one
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = v[i];
+        if (!b) continue;
+        try {
+            (b->*handler)();
+        } catch (const std::exception& e) {
+            ReportHandlerFailure(list == kListTick ? "OnTick" : list == kListLate ? "OnLateTick" : "OnPhysicsStep", *b,
+                                 &e);
+        } catch (...) {
+            ReportHandlerFailure("handler", *b, nullptr);
+        }
+    }
+    CompactLists();
+}
+
+void Engine::RunFirstTicks() {
+    auto& v = _lists[kListFirst];
+    // Behaviours made active by an OnFirstTick get theirs in the same pass.
+    for (size_t i = 0; i < v.size(); ++i) {
+        Behaviour* b = v[i];
+        if (!b) continue;
+        v[i] = nullptr;
+        b->_slot[kListFirst] = -1;
+        b->_pendingFirst = false;
+        b->_started = true;
+        if (b->_handlers & kHandlerFirstTick) Guarded("OnFirstTick", *b, [&] { b->OnFirstTick(); });
+        if (b->IsAlive() && b->_active) Enlist(*b);
+    }
+    v.clear();
+}
+
+void Engine::PhysicsSteps() {
+    const float fixed = _time._fixedDelta;
+    _time._accumulator += _time._delta;
+    int steps = 0;
+    while (_time._accumulator + 1e-7 >= fixed && steps < Time::kMaxPhysicsStepsPerFrame) {
+        _time._accumulator -= fixed;
+        _time._fixedTotal += fixed;
+        _time._inPhysicsStep = true;
+        Dispatch(kListPhysics, &Behaviour::OnPhysicsStep);
+        RunHooks(Phase::PhysicsStep);
+        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnPhysicsStep(fixed);
+        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnAfterPhysicsStep();
+        _time._inPhysicsStep = false;
+        ++steps;
+    }
+    if (_time._accumulator >= fixed) _time._accumulator = std::fmod(_time._accumulator, double(fixed));
+}
+
+void Engine::Frame(float realDelta) {
+    realDelta = std::max(realDelta, 0.0f);
+    _time._frameCount++;
+    _time._unscaledDelta = realDelta;
+    _time._unscaledTotal += realDelta;
+    _time._delta = std::min(realDelta, Time::kMaxDeltaTime) * _time._timeScale;
+    _time._total += _time._delta;
+    Trace::SetClock(_time._frameCount, _time._unscaledTotal);
+
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnInput();
+    PhysicsSteps();
+
+    RunFirstTicks();
+    Dispatch(kListTick, &Behaviour::OnTick);
+    RunHooks(Phase::Tick);
+
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnAnimate();
+
+    Dispatch(kListLate, &Behaviour::OnLateTick);
+    RunHooks(Phase::LateTick);
+
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnRender();
+
+    if (!_pendingLoads.empty()) {
+        auto loads = std::move(_pendingLoads);
+        _pendingLoads.clear();
+        for (auto& [name, mode] : loads) LoadSceneNow(name, mode);
+    }
+    if (_destroyPending) DestroyPending();
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnEndFrame();
+
+    if (_quitRequested && !_quitDelivered) {
+        _quitDelivered = true;
+        for (size_t i = 0; i < _objects.size(); ++i) {
+            SceneObject& o = *_objects[i];
+            for (size_t j = 0; j < o._behaviours.size(); ++j) {
+                Behaviour& b = *o._behaviours[j];
+                if (b._active) Guarded("OnQuit", b, [&] { b.OnQuit(); });
+            }
+        }
+    }
+}
+
+void Engine::Quit() { _quitRequested = true; }
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { _sceneBuilders[name] = std::move(builder); }
+
+void Engine::LoadScene(const std::string& name, LoadSceneMode mode) { _pendingLoads.emplace_back(name, mode); }
+
+Scene* Engine::FindScene(const std::string& name) const {
+    for (auto& s : _scenes)
+        if (s->Name == name) {
+            for (auto& o : _objects)
+                if (o->IsAlive() && o->_scene == s.get()) return s.get();
+            if (s.get() == _activeScene) return s.get();
+        }
+    return nullptr;
+}
+
+void Engine::UnloadScene(const std::string& name) {
+    for (auto& s : _scenes) {
+        if (s->Name != name || s->Persistent) continue;
+        std::vector<SceneObject*> roots;
+        GetRootObjects(*s, roots);
+        for (SceneObject* r : roots) Destroy(*r);
+        if (_activeScene == s.get()) _activeScene = nullptr;
+    }
+    if (!_activeScene)
+        for (auto& s : _scenes)
+            if (!s->Persistent && s->Name != name) _activeScene = s.get();
+}
+
+bool Engine::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
+    auto it = _sceneBuilders.find(name);
+    if (it == _sceneBuilders.end() && !_sceneProvider) {
+        Log::Error("Scene '" + name + "' is not known");
+        return false;
+    }
+    if (mode == LoadSceneMode::Single) {
+        for (auto& s : _scenes) {
+            if (s->Persistent) continue;
+            std::vector<SceneObject*> roots;
+            GetRootObjects(*s, roots);
+            for (SceneObject* r : roots) Destroy(*r);
+        }
+    }
+    _scenes.push_back(std::make_unique<Scene>(Scene{name, _nextSceneHandle++, false}));
+    Scene& scene = *_scenes.back();
+    Scene* previous = _activeScene;
+    _activeScene = &scene;
+    bool ok;
+    {
+        BuildScope build(*this);
+        ok = it != _sceneBuilders.end() ? it->second(*this, scene) : _sceneProvider(*this, scene);
+    }
+    if (!ok) {
+        Log::Error("Scene '" + name + "' could not be loaded");
+        if (mode == LoadSceneMode::Additive) _activeScene = previous;
+        return false;
+    }
+    if (Trace::IsOpen()) Trace::Write({{"type", "scene"}, {"event", "loaded"}, {"name", name}});
+    if (SceneLoaded) SceneLoaded(scene);
+    return true;
+}
+
+} // namespace Platform

@@ -1,0 +1,209 @@
+#pragma once
+// The engine: owns the scene objects, the clocks and the frame loop. One Engine is current at a
+// time (Engine::Current()); hosts (window, headless, tests) create it and call Frame() per frame.
+//
+// One frame (docs/ARCHITECTURE.md §3):
+//   1. input modules
+//   2. physics steps (0..8): OnPhysicsStep, PhysicsStep hooks (streams, tasks), module steps,
+//      after-step module work (trigger delivery)
+//   3. OnFirstTick, OnTick, Tick hooks (per-frame streams, then tasks)
+//   4. animation modules
+//   5. OnLateTick, LateTick hooks
+//   6. render modules, deferred destruction, pending scene loads
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform {
+
+/// Engine-wide services that take part in the frame (physics world, animation, renderer, UI input).
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void OnInput() {}
+    /// One fixed step of `dt` game seconds, after behaviours' OnPhysicsStep.
+    virtual void OnPhysicsStep(float /*dt*/) {}
+    /// After the module step: deliver contact and trigger events.
+    virtual void OnAfterPhysicsStep() {}
+    virtual void OnAnimate() {}
+    virtual void OnRender() {}
+    /// After deferred destruction; the end of the frame.
+    virtual void OnEndFrame() {}
+    /// An object is about to be freed (modules drop what they keep for it).
+    virtual void OnObjectDestroyed(SceneObject& /*object*/) {}
+};
+
+/// Work the engine runs after the behaviours of a phase (streams and tasks plug in here).
+enum class Phase { PhysicsStep = 0, Tick = 1, LateTick = 2 };
+
+class PhaseHook {
+public:
+    virtual ~PhaseHook() = default;
+    virtual void RunPhase(Phase phase) = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Time& GetTime() { return _time; }
+
+    // Objects.
+    /// Creates an active object at the root of the active scene (or under `parent`).
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// Marks the object and its children destroyed at once; frees them at the end of the frame.
+    void Destroy(SceneObject& object);
+    void Destroy(Behaviour& behaviour);
+    /// Moves a root object into the persistent scene so scene loads keep it.
+    void MakePersistent(SceneObject& object);
+    /// Every live object, in creation order.
+    template <class F> void ForEachObject(F&& f) const {
+        for (auto& o : _objects)
+            if (o->IsAlive()) f(*o);
+    }
+    /// Root objects of a scene, in creation order.
+    void GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const;
+    /// The first active behaviour of type T (or derived) in the loaded scenes.
+    template <class T> T* FindActive() const {
+        for (auto& o : _objects)
+            if (o->IsAlive() && o->ActiveInHierarchy())
+                for (auto& b : o->Behaviours())
+                    if (b->IsActive())
+                        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        return nullptr;
+    }
+    template <class T> void FindAllActive(std::vector<T*>& out) const {
+        for (auto& o : _objects)
+            if (o->IsAlive() && o->ActiveInHierarchy())
+                for (auto& b : o->Behaviours())
+                    if (b->IsActive())
+                        if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    }
+    SceneObject* FindObject(std::string_view name) const;
+
+    /// Lifecycle callbacks of objects made inside a build scope wait until the outermost scope
+    /// ends, so a whole tree exists before any of its behaviours runs.
+    class BuildScope {
+    public:
+        explicit BuildScope(Engine& engine);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Engine& _engine;
+    };
+    bool Building() const { return _buildDepth > 0; }
+
+    // Scenes.
+    using SceneBuilder = std::function<bool(Engine&, Scene&)>;
+    /// A scene that can be loaded by name; the builder creates its objects.
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    /// Used for names without a registered builder (content scenes); returns false when unknown.
+    void SetSceneProvider(SceneBuilder provider) { _sceneProvider = std::move(provider); }
+    /// Loads at the end of the current frame. Single mode unloads the other non-persistent scenes.
+    void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    /// Loads at once; false (with an error logged) when no builder knows the name.
+    bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    void UnloadScene(const std::string& name);
+    Scene* ActiveScene() const { return _activeScene; }
+    Scene* FindScene(const std::string& name) const;
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
+    /// Raised after a scene has been built.
+    std::function<void(Scene&)> SceneLoaded;
+
+    // Frame loop.
+    /// Runs one frame of `realDelta` unscaled seconds.
+    void Frame(float realDelta);
+    void AddModule(EngineModule* module);
+    void RemoveModule(EngineModule* module);
+    /// Hooks run in ascending `order` after the behaviours of each phase.
+    void AddPhaseHook(PhaseHook* hook, int order);
+    void RemovePhaseHook(PhaseHook* hook);
+
+    /// Ends the run after the current frame; OnQuit reaches every active behaviour once.
+    void Quit();
+    /// Destroys every object (OnDeactivate, OnDestroy); the destructor calls it too.
+    void Shutdown();
+    bool QuitRequested() const { return _quitRequested; }
+
+    /// The engine's own extension slots, keyed by type (physics world, renderer, ...).
+    template <class T> T* Service() const {
+        auto it = _services.find(TypeIdOf<T>());
+        return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T> void SetService(T* service) {
+        if (service)
+            _services[TypeIdOf<T>()] = service;
+        else
+            _services.erase(TypeIdOf<T>());
+    }
+
+    // Used by SceneObject and Behaviour.
+    void OnBehaviourAdded(Behaviour& behaviour);
+    void ActivationChanged(SceneObject& object);
+    void BehaviourEnabledChanged(Behaviour& behaviour);
+
+private:
+    enum List { kListFirst = 0, kListPhysics = 1, kListTick = 2, kListLate = 3 };
+
+    void RunLifecycle(SceneObject& object);
+    void UpdateBehaviourActive(Behaviour& behaviour);
+    void Activate(Behaviour& behaviour);
+    void Deactivate(Behaviour& behaviour);
+    void Enlist(Behaviour& behaviour);
+    void AddToList(List list, Behaviour& behaviour);
+    void RemoveFromList(List list, Behaviour& behaviour);
+    void CompactLists();
+    void Dispatch(List list, void (Behaviour::*handler)());
+    void RunFirstTicks();
+    void RunHooks(Phase phase);
+    void PhysicsSteps();
+    void DestroyPending();
+    void DoLoadScene(const std::string& name, LoadSceneMode mode);
+    void FinishBuild();
+    void MarkDestroyedRecursive(SceneObject& object);
+
+    Time _time;
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    Scene* _activeScene = nullptr;
+    Scene* _persistentScene = nullptr;
+    int _nextSceneHandle = 1;
+    std::unordered_map<std::string, SceneBuilder> _sceneBuilders;
+    SceneBuilder _sceneProvider;
+    std::vector<std::pair<std::string, LoadSceneMode>> _pendingLoads;
+
+    std::vector<Behaviour*> _lists[4];
+    bool _listsDirty = false;
+    std::vector<EngineModule*> _modules;
+    std::vector<std::pair<int, PhaseHook*>> _hooks;
+
+    int _buildDepth = 0;
+    std::vector<SceneObject*> _builtObjects;
+    bool _destroyPending = false;
+    std::vector<Behaviour*> _destroyedBehaviours;
+    bool _quitRequested = false;
+    bool _quitDelivered = false;
+    std::unordered_map<TypeId, void*> _services;
+};
+
+/// Shorthands for the current engine's services.
+inline Time& GameTime() { return Engine::Current().GetTime(); }
+
+} // namespace Platform

@@ -1,0 +1,89 @@
+#include "platform/core/Log.h"
+
+#include "platform/core/Object.h"
+#include "platform/core/Trace.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace Platform {
+
+namespace {
+struct LogState {
+    bool console = true;
+    LogLevel consoleLevel = LogLevel::Info;
+    bool capturing = false;
+    std::vector<LogEntry> captured;
+    std::function<std::string(const Object*)> namer;
+    std::shared_ptr<spdlog::logger> logger;
+    uint64_t frame = 0;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+spdlog::logger& Console() {
+    auto& s = State();
+    if (!s.logger) {
+        s.logger = spdlog::stderr_color_st("ketch");
+        s.logger->set_pattern("%^[%l]%$ %v");
+    }
+    return *s.logger;
+}
+} // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    }
+    return "info";
+}
+
+void Log::Write(LogLevel level, std::string_view text, const Object* context) {
+    auto& s = State();
+    std::string contextName = context && s.namer ? s.namer(context) : std::string();
+    if (s.console && level >= s.consoleLevel) {
+        auto& c = Console();
+        auto spdLevel = level == LogLevel::Error     ? spdlog::level::err
+                        : level == LogLevel::Warning ? spdlog::level::warn
+                                                     : spdlog::level::info;
+        if (contextName.empty())
+            c.log(spdLevel, "{}", text);
+        else
+            c.log(spdLevel, "{} (on {})", text, contextName);
+    }
+    if (s.capturing) s.captured.push_back({level, std::string(text), contextName, 0});
+    if (Trace::IsOpen()) {
+        nlohmann::json e{{"type", "log"}, {"level", LogLevelName(level)}, {"text", std::string(text)}};
+        if (!contextName.empty()) e["context"] = contextName;
+        Trace::Write(std::move(e));
+    }
+}
+
+void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::StartCapture() {
+    State().capturing = true;
+    State().captured.clear();
+}
+void Log::StopCapture() { State().capturing = false; }
+const std::vector<LogEntry>& Log::Captured() { return State().captured; }
+void Log::ClearCaptured() { State().captured.clear(); }
+
+size_t Log::CountCaptured(LogLevel level, std::string_view fragment) {
+    size_t n = 0;
+    for (auto& e : State().captured)
+        if (e.Level == level && e.Text.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+void Log::SetContextNamer(std::function<std::string(const Object*)> namer) { State().namer = std::move(namer); }
+
+} // namespace Platform
