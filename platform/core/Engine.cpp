@@ -14,8 +14,8 @@ namespace {
 Engine* s_current = nullptr;
 
 void ReportHandlerFailure(const char* handler, Behaviour& b, const std::exception* e) {
-    std::string text = std::string(handler) + " of " + b.TypeQualifiedName() + " failed: " +
-                       (e ? e->what() : "unknown exception");
+    std::string text = std::string(handler) + " of " + b.TypeQualifiedName() +
+                       " failed: " + (e ? e->what() : "unknown exception");
     Log::Error(text, &b);
 }
 
@@ -47,8 +47,12 @@ Engine::~Engine() {
     if (s_current == this) s_current = nullptr;
 }
 
-Engine& Engine::Current() { return *s_current; }
-bool Engine::HasCurrent() { return s_current != nullptr; }
+Engine& Engine::Current() {
+    return *s_current;
+}
+bool Engine::HasCurrent() {
+    return s_current != nullptr;
+}
 
 void Engine::Shutdown() {
     for (size_t i = 0; i < _objects.size(); ++i) {
@@ -92,7 +96,8 @@ void Engine::GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) 
 
 void Engine::MarkDestroyedRecursive(SceneObject& object) {
     object.MarkDestroyed();
-    for (auto& b : object._behaviours) b->MarkDestroyed();
+    for (auto& b : object._behaviours)
+        b->MarkDestroyed();
     for (Transform* c : object._transform.Children())
         if (c->Object().IsAlive()) MarkDestroyedRecursive(c->Object());
 }
@@ -106,7 +111,8 @@ void Engine::Destroy(SceneObject& object) {
         stack.pop_back();
         if (!t->Object().IsAlive()) continue;
         subtree.push_back(&t->Object());
-        for (Transform* c : t->Children()) stack.push_back(c);
+        for (Transform* c : t->Children())
+            stack.push_back(c);
     }
     MarkDestroyedRecursive(object);
     for (SceneObject* o : subtree)
@@ -138,7 +144,8 @@ void Engine::MakePersistent(SceneObject& object) {
         Transform* t = stack.back();
         stack.pop_back();
         t->Object()._scene = _persistentScene;
-        for (Transform* c : t->Children()) stack.push_back(c);
+        for (Transform* c : t->Children())
+            stack.push_back(c);
     }
 }
 
@@ -169,10 +176,12 @@ void Engine::DestroyPending() {
                 }
             }
         for (SceneObject* o : dead)
-            for (EngineModule* m : _modules) m->OnObjectDestroyed(*o);
+            for (EngineModule* m : _modules)
+                m->OnObjectDestroyed(*o);
         for (SceneObject* o : dead) {
             o->_transform.DetachFromParent();
-            for (Transform* c : o->_transform._children) c->_parent = nullptr;
+            for (Transform* c : o->_transform._children)
+                c->_parent = nullptr;
             o->_transform._children.clear();
         }
         std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
@@ -189,7 +198,9 @@ void Engine::DestroyPending() {
 // ---------------------------------------------------------------------------------------------
 // Activation
 
-Engine::BuildScope::BuildScope(Engine& engine) : _engine(engine) { ++_engine._buildDepth; }
+Engine::BuildScope::BuildScope(Engine& engine) : _engine(engine) {
+    ++_engine._buildDepth;
+}
 
 Engine::BuildScope::~BuildScope() {
     if (--_engine._buildDepth == 0) _engine.FinishBuild();
@@ -213,7 +224,9 @@ void Engine::OnBehaviourAdded(Behaviour& behaviour) {
     UpdateBehaviourActive(behaviour);
 }
 
-void Engine::ActivationChanged(SceneObject& object) { RunLifecycle(object); }
+void Engine::ActivationChanged(SceneObject& object) {
+    RunLifecycle(object);
+}
 
 void Engine::BehaviourEnabledChanged(Behaviour& behaviour) {
     if (_buildDepth > 0) return;
@@ -225,10 +238,12 @@ void Engine::RunLifecycle(SceneObject& object) {
     Transform* parent = object._transform.Parent();
     object._activeInHierarchy = object._activeSelf && (!parent || parent->Object()._activeInHierarchy);
     if (_buildDepth > 0) {
-        for (Transform* c : object._transform.Children()) RunLifecycle(c->Object());
+        for (Transform* c : object._transform.Children())
+            RunLifecycle(c->Object());
         return;
     }
-    for (size_t i = 0; i < object._behaviours.size(); ++i) UpdateBehaviourActive(*object._behaviours[i]);
+    for (size_t i = 0; i < object._behaviours.size(); ++i)
+        UpdateBehaviourActive(*object._behaviours[i]);
     // Children may change while handlers run; walk a copy.
     std::vector<Transform*> children = object._transform.Children();
     for (Transform* c : children)
@@ -316,9 +331,13 @@ void Engine::CompactLists() {
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-void Engine::AddModule(EngineModule* module) { _modules.push_back(module); }
+void Engine::AddModule(EngineModule* module) {
+    _modules.push_back(module);
+}
 
-void Engine::RemoveModule(EngineModule* module) { std::erase(_modules, module); }
+void Engine::RemoveModule(EngineModule* module) {
+    std::erase(_modules, module);
+}
 
 void Engine::AddPhaseHook(PhaseHook* hook, int order) {
     _hooks.emplace_back(order, hook);
@@ -330,7 +349,8 @@ void Engine::RemovePhaseHook(PhaseHook* hook) {
 }
 
 void Engine::RunHooks(Phase phase) {
-    for (size_t i = 0; i < _hooks.size(); ++i) _hooks[i].second->RunPhase(phase);
+    for (size_t i = 0; i < _hooks.size(); ++i)
+        _hooks[i].second->RunPhase(phase);
 }
 
 void Engine::Dispatch(List list, void (Behaviour::*handler)()) {
@@ -342,8 +362,10 @@ void Engine::Dispatch(List list, void (Behaviour::*handler)()) {
         try {
             (b->*handler)();
         } catch (const std::exception& e) {
-            ReportHandlerFailure(list == kListTick ? "OnTick" : list == kListLate ? "OnLateTick" : "OnPhysicsStep", *b,
-                                 &e);
+            ReportHandlerFailure(list == kListTick   ? "OnTick"
+                                 : list == kListLate ? "OnLateTick"
+                                                     : "OnPhysicsStep",
+                                 *b, &e);
         } catch (...) {
             ReportHandlerFailure("handler", *b, nullptr);
         }
@@ -377,8 +399,10 @@ void Engine::PhysicsSteps() {
         _time._inPhysicsStep = true;
         Dispatch(kListPhysics, &Behaviour::OnPhysicsStep);
         RunHooks(Phase::PhysicsStep);
-        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnPhysicsStep(fixed);
-        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnAfterPhysicsStep();
+        for (size_t i = 0; i < _modules.size(); ++i)
+            _modules[i]->OnPhysicsStep(fixed);
+        for (size_t i = 0; i < _modules.size(); ++i)
+            _modules[i]->OnAfterPhysicsStep();
         _time._inPhysicsStep = false;
         ++steps;
     }
@@ -394,27 +418,32 @@ void Engine::Frame(float realDelta) {
     _time._total += _time._delta;
     Trace::SetClock(_time._frameCount, _time._unscaledTotal);
 
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnInput();
+    for (size_t i = 0; i < _modules.size(); ++i)
+        _modules[i]->OnInput();
     PhysicsSteps();
 
     RunFirstTicks();
     Dispatch(kListTick, &Behaviour::OnTick);
     RunHooks(Phase::Tick);
 
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnAnimate();
+    for (size_t i = 0; i < _modules.size(); ++i)
+        _modules[i]->OnAnimate();
 
     Dispatch(kListLate, &Behaviour::OnLateTick);
     RunHooks(Phase::LateTick);
 
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnRender();
+    for (size_t i = 0; i < _modules.size(); ++i)
+        _modules[i]->OnRender();
 
     if (!_pendingLoads.empty()) {
         auto loads = std::move(_pendingLoads);
         _pendingLoads.clear();
-        for (auto& [name, mode] : loads) LoadSceneNow(name, mode);
+        for (auto& [name, mode] : loads)
+            LoadSceneNow(name, mode);
     }
     if (_destroyPending) DestroyPending();
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnEndFrame();
+    for (size_t i = 0; i < _modules.size(); ++i)
+        _modules[i]->OnEndFrame();
 
     if (_quitRequested && !_quitDelivered) {
         _quitDelivered = true;
@@ -428,14 +457,20 @@ void Engine::Frame(float realDelta) {
     }
 }
 
-void Engine::Quit() { _quitRequested = true; }
+void Engine::Quit() {
+    _quitRequested = true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { _sceneBuilders[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    _sceneBuilders[name] = std::move(builder);
+}
 
-void Engine::LoadScene(const std::string& name, LoadSceneMode mode) { _pendingLoads.emplace_back(name, mode); }
+void Engine::LoadScene(const std::string& name, LoadSceneMode mode) {
+    _pendingLoads.emplace_back(name, mode);
+}
 
 Scene* Engine::FindScene(const std::string& name) const {
     for (auto& s : _scenes)
@@ -452,7 +487,8 @@ void Engine::UnloadScene(const std::string& name) {
         if (s->Name != name || s->Persistent) continue;
         std::vector<SceneObject*> roots;
         GetRootObjects(*s, roots);
-        for (SceneObject* r : roots) Destroy(*r);
+        for (SceneObject* r : roots)
+            Destroy(*r);
         if (_activeScene == s.get()) _activeScene = nullptr;
     }
     if (!_activeScene)
@@ -471,7 +507,8 @@ bool Engine::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
             if (s->Persistent) continue;
             std::vector<SceneObject*> roots;
             GetRootObjects(*s, roots);
-            for (SceneObject* r : roots) Destroy(*r);
+            for (SceneObject* r : roots)
+                Destroy(*r);
         }
     }
     _scenes.push_back(std::make_unique<Scene>(Scene{name, _nextSceneHandle++, false}));

@@ -204,6 +204,8 @@ private:
 };
 
 /// Shorthands for the current engine's services.
-inline Time& GameTime() { return Engine::Current().GetTime(); }
+inline Time& GameTime() {
+    return Engine::Current().GetTime();
+}
 
 } // namespace Platform

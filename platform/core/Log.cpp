@@ -67,15 +67,25 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     }
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
+void Log::SetConsoleLevel(LogLevel level) {
+    State().consoleLevel = level;
+}
 void Log::StartCapture() {
     State().capturing = true;
     State().captured.clear();
 }
-void Log::StopCapture() { State().capturing = false; }
-const std::vector<LogEntry>& Log::Captured() { return State().captured; }
-void Log::ClearCaptured() { State().captured.clear(); }
+void Log::StopCapture() {
+    State().capturing = false;
+}
+const std::vector<LogEntry>& Log::Captured() {
+    return State().captured;
+}
+void Log::ClearCaptured() {
+    State().captured.clear();
+}
 
 size_t Log::CountCaptured(LogLevel level, std::string_view fragment) {
     size_t n = 0;
@@ -84,6 +94,8 @@ size_t Log::CountCaptured(LogLevel level, std::string_view fragment) {
     return n;
 }
 
-void Log::SetContextNamer(std::function<std::string(const Object*)> namer) { State().namer = std::move(namer); }
+void Log::SetContextNamer(std::function<std::string(const Object*)> namer) {
+    State().namer = std::move(namer);
+}
 
 } // namespace Platform

@@ -25,11 +25,15 @@ struct LogEntry {
 class Log {
 public:
     static void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
-    static void Info(std::string_view text, const Object* context = nullptr) { Write(LogLevel::Info, text, context); }
+    static void Info(std::string_view text, const Object* context = nullptr) {
+        Write(LogLevel::Info, text, context);
+    }
     static void Warning(std::string_view text, const Object* context = nullptr) {
         Write(LogLevel::Warning, text, context);
     }
-    static void Error(std::string_view text, const Object* context = nullptr) { Write(LogLevel::Error, text, context); }
+    static void Error(std::string_view text, const Object* context = nullptr) {
+        Write(LogLevel::Error, text, context);
+    }
 
     /// Console output on or off (tests keep it quiet unless asked).
     static void SetConsoleEnabled(bool enabled);

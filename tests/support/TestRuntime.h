@@ -29,9 +29,15 @@ public:
     void SetTimeScale(float scale) { _engine.GetTime().SetTimeScale(scale); }
 
     const std::vector<LogEntry>& LogLines() const { return Log::Captured(); }
-    size_t Errors(std::string_view fragment = {}) const { return Log::CountCaptured(LogLevel::Error, fragment); }
-    size_t Warnings(std::string_view fragment = {}) const { return Log::CountCaptured(LogLevel::Warning, fragment); }
-    size_t Infos(std::string_view fragment = {}) const { return Log::CountCaptured(LogLevel::Info, fragment); }
+    size_t Errors(std::string_view fragment = {}) const {
+        return Log::CountCaptured(LogLevel::Error, fragment);
+    }
+    size_t Warnings(std::string_view fragment = {}) const {
+        return Log::CountCaptured(LogLevel::Warning, fragment);
+    }
+    size_t Infos(std::string_view fragment = {}) const {
+        return Log::CountCaptured(LogLevel::Info, fragment);
+    }
     void ClearLog() { Log::ClearCaptured(); }
     /// Every captured line, one per line, for failure messages.
     std::string LogText() const;

@@ -63,7 +63,7 @@ TEST_F(LifecycleTest, ActivationTable) {
     struct Case {
         const char* name;
         std::function<void(TestRuntime&, SceneObject& host)> act; // runs inside host's OnTick
-        Calls expectedSameFrame;                                   // after host's calls
+        Calls expectedSameFrame;                                  // after host's calls
         Calls expectedNextFrame;
     };
     std::vector<Case> cases{
@@ -192,7 +192,8 @@ TEST_F(LifecycleTest, HandlerExceptionIsLoggedAndOthersStillRun) {
 TEST_F(LifecycleTest, BehavioursWithoutTickAreNotDispatched) {
     EXPECT_EQ(HandlerMaskOf<Behaviour>(), 0);
     EXPECT_EQ(HandlerMaskOf<TickOnly>(), kHandlerTick);
-    EXPECT_EQ(HandlerMaskOf<Recorder>(), kHandlerFirstTick | kHandlerTick | kHandlerPhysicsStep | kHandlerLateTick);
+    EXPECT_EQ(HandlerMaskOf<Recorder>(),
+              kHandlerFirstTick | kHandlerTick | kHandlerPhysicsStep | kHandlerLateTick);
 }
 
 TEST_F(LifecycleTest, QuitReachesActiveBehavioursOnce) {
