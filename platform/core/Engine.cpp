@@ -418,6 +418,8 @@ void Engine::Frame(float realDelta) {
     _time._total += _time._delta;
     Trace::SetClock(_time._frameCount, _time._unscaledTotal);
 
+    if (FrameStarted) FrameStarted(*this);
+    _input.BeginFrame(_time._unscaledTotal);
     for (size_t i = 0; i < _modules.size(); ++i)
         _modules[i]->OnInput();
     PhysicsSteps();
