@@ -1,0 +1,45 @@
+#pragma once
+// Lists the rigs that run, in order, over the pose of the animator on the same object. The animation
+// system evaluates it right after the animators (before the late tick). Constrained bones the
+// animator does not animate are put back to their pose at build time before the rigs run, so
+// weights below 1 blend against a steady pose instead of creeping towards the target frame by frame.
+// While the animator on its object is disabled (a ragdoll), the rigs do not run.
+
+#include "platform/animation/Rig.h"
+
+#include <vector>
+
+namespace Platform::Animation {
+
+class Animator;
+
+struct RigLayer {
+    Ref<Rig> Target;
+    bool Active = true;
+};
+
+class RigBuilder : public Behaviour {
+public:
+    std::vector<RigLayer> Layers;
+
+    void AddLayer(Rig& rig, bool active = true);
+    /// Collects each rig's constraints and the rest poses of the bones only the rigs move. Runs on
+    /// activation; call again after changing the layers or the constraints.
+    void Build();
+    /// Whether the rigs run this frame: the animator beside is active, or there is none.
+    bool ShouldEvaluate() const;
+    void Evaluate();
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    struct Rest {
+        Ref<SceneObject> Bone;
+        Quat Rotation;
+    };
+    std::vector<Rest> _rests;
+    bool _registered = false;
+};
+
+} // namespace Platform::Animation
