@@ -335,14 +335,28 @@ void Engine::RemoveModule(EngineModule* module) { std::erase(_modules, module); 
 void Engine::AddPhaseHook(PhaseHook* hook, int order) {
     _hooks.emplace_back(order, hook);
     std::stable_sort(_hooks.begin(), _hooks.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    _hooksChanged = true;
 }
 
 void Engine::RemovePhaseHook(PhaseHook* hook) {
     std::erase_if(_hooks, [&](auto& h) { return h.second == hook; });
+    _hooksChanged = true;
 }
 
 void Engine::RunHooks(Phase phase) {
-    for (size_t i = 0; i < _hooks.size(); ++i) _hooks[i].second->RunPhase(phase);
+    size_t i = 0;
+    while (i < _hooks.size()) {
+        auto [order, hook] = _hooks[i];
+        _hooksChanged = false;
+        hook->RunPhase(phase);
+        ++i;
+        if (!_hooksChanged) continue;
+        // A hook was added or removed meanwhile (a module's first use): go on after this hook's
+        // place in the new order, so no hook runs twice in one phase.
+        i = 0;
+        while (i < _hooks.size() && _hooks[i].first <= order && _hooks[i].second != hook) ++i;
+        if (i < _hooks.size() && _hooks[i].second == hook) ++i;
+    }
 }
 
 void Engine::Dispatch(List list, void (Behaviour::*handler)()) {

@@ -16,6 +16,29 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+Task<> FirstUseOfStreams(Rx::Subscription& out) {
+    co_await NextFrame();
+    out = Rx::EveryTick().Subscribe([] {}); // the stream hook joins while the task hook runs
+}
+
+Task<> CountChecks(int& checks) {
+    co_await WaitUntil([&] {
+        ++checks;
+        return false;
+    });
+}
+
+TEST(TaskTest, AHookJoiningMidPhaseDoesNotRunTheSchedulerTwice) {
+    TestRuntime rt;
+    Rx::Subscription s;
+    int checks = 0;
+    Task<> first = FirstUseOfStreams(s);
+    Task<> counting = CountChecks(checks);
+    rt.Step();
+    EXPECT_TRUE(first.IsCompleted());
+    EXPECT_EQ(checks, 2); // at once, then once in this frame
+}
+
 Task<int> After(int frames, int value) {
     for (int i = 0; i < frames; ++i)
         co_await NextFrame();
