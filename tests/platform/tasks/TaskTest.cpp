@@ -184,8 +184,10 @@ TEST(TaskTest, WhenAll) {
     CancellationTokenSource source;
     Task<int> running = After(5, 7);
     Task<> waiting = WhenAll(std::vector<Task<>>{running}, source.Token());
+    Task<> waitingToo = WhenAll(source.Token(), running, After(1, 0));
     source.Cancel();
     EXPECT_TRUE(waiting.IsCancelled());
+    EXPECT_TRUE(waitingToo.IsCancelled());
     rt.Step(5);
     EXPECT_EQ(running.Result(), 7);
     EXPECT_TRUE(WhenAll(std::vector<Task<>>{}).IsCompletedSuccessfully());
