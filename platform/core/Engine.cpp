@@ -61,7 +61,8 @@ bool Engine::HasCurrent() {
 }
 
 void Engine::ShutdownExtensions() {
-    for (size_t i = 0; i < _extensions.size(); ++i) _extensions[i].second->OnShutdown();
+    for (size_t i = 0; i < _extensions.size(); ++i)
+        _extensions[i].second->OnShutdown();
 }
 
 void Engine::Shutdown() {
@@ -223,8 +224,9 @@ void Engine::FinishBuild() {
     built.swap(_builtObjects);
     // Roots of what was built, in creation order; RunLifecycle walks each subtree in hierarchy order.
     std::unordered_set<const SceneObject*> builtSet(built.begin(), built.end());
+    std::unordered_set<const SceneObject*> done;
     for (SceneObject* o : built) {
-        if (!o->IsAlive()) continue;
+        if (!o->IsAlive() || !done.insert(o).second) continue;
         Transform* parent = o->_transform.Parent();
         bool parentBuilt = parent && builtSet.count(&parent->Object());
         if (!parentBuilt) RunLifecycle(*o);
@@ -232,7 +234,11 @@ void Engine::FinishBuild() {
 }
 
 void Engine::OnBehaviourAdded(Behaviour& behaviour) {
-    if (_buildDepth > 0) return;
+    if (_buildDepth > 0) {
+        // An object made before the scope still gets its new behaviour's callbacks at its end.
+        _builtObjects.push_back(behaviour._object);
+        return;
+    }
     UpdateBehaviourActive(behaviour);
 }
 
