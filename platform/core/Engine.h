@@ -221,6 +221,7 @@ private:
     bool _listsDirty = false;
     std::vector<EngineModule*> _modules;
     std::vector<std::pair<int, PhaseHook*>> _hooks;
+    bool _hooksChanged = false;
 
     int _buildDepth = 0;
     std::vector<SceneObject*> _builtObjects;

@@ -49,23 +49,33 @@ const Font* Text::GetFont() const {
     return ui ? ui->GetFont(FontPath) : nullptr;
 }
 
+const TextLayout& Text::LayoutFor(const Font& font, Vec2 box) const {
+    bool same = _layoutKey.FontUsed == &font && _layoutKey.Size == FontSize &&
+                _layoutKey.Spacing == LineSpacing && _layoutKey.Box == box &&
+                _layoutKey.Anchor == Alignment && _layoutKey.Wrap == Wrap && _layoutKey.Value == Value;
+    if (!same) {
+        font.Layout(Value, FontSize, box, Alignment, Wrap, LineSpacing, _layout);
+        _layoutKey = {Value, &font, FontSize, LineSpacing, box, Alignment, Wrap};
+    }
+    return _layout;
+}
+
 Vec2 Text::PreferredSize() const {
     const Font* font = GetFont();
     auto* rect = Rect();
     if (!font || !rect) return Vec2(0.0f);
-    font->Layout(Value, FontSize, rect->LocalRect().Size(), Alignment, Wrap, LineSpacing, _layout);
-    return _layout.Size;
+    return LayoutFor(*font, rect->LocalRect().Size()).Size;
 }
 
 void Text::Populate(UIMesh& mesh, const RectTransform& rect, float alpha) {
     const Font* font = GetFont();
     if (!font || Value.empty()) return;
     UIRect local = rect.LocalRect();
-    font->Layout(Value, FontSize, local.Size(), Alignment, Wrap, LineSpacing, _layout);
+    const TextLayout& layout = LayoutFor(*font, local.Size());
     Vec2 scale = rect.CanvasScale();
     Vec2 origin = rect.CanvasPivot() + local.Min * scale;
     auto emit = [&](Vec2 offset, const Color& c) {
-        for (auto& q : _layout.Quads)
+        for (auto& q : layout.Quads)
             mesh.AddQuad(origin + (q.Min + offset) * scale, origin + (q.Max + offset) * scale, q.UvMin,
                          q.UvMax, c, 0.0f, UIDrawMode::Text, font);
     };

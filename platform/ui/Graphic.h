@@ -73,7 +73,20 @@ public:
     void Populate(UIMesh& mesh, const RectTransform& rect, float alpha) override;
 
 private:
+    /// Lays out again only when something that shapes the text changed.
+    const TextLayout& LayoutFor(const Font& font, Vec2 box) const;
+
     mutable TextLayout _layout;
+    struct LayoutKey {
+        std::string Value;
+        const Font* FontUsed = nullptr;
+        float Size = 0, Spacing = 0;
+        Vec2 Box{-1.0f};
+        TextAnchor Anchor{};
+        bool Wrap = false;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    mutable LayoutKey _layoutKey;
 };
 
 } // namespace Platform::UI

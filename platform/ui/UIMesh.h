@@ -37,7 +37,7 @@ public:
         Indices.clear();
         Batches.clear();
     }
-    /// Adds a quad; consecutive quads with the same texture and mode share a batch.
+    /// Adds a quad; consecutive quads share a batch unless their textures differ.
     void AddQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& tint, float radius, UIDrawMode mode,
                  const void* texture, Vec4 fill = Vec4(0.0f, 1.0f, 0.0f, 1.0f));
 

@@ -1,3 +1,4 @@
+#include "platform/ui/InputSurface.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
 #include "tests/support/TestRuntime.h"
@@ -217,6 +218,32 @@ TEST(CanvasTest, DrawListsFollowSiblingOrderAndHiddenCanvases) {
     EXPECT_EQ(draws[0].Mesh.Vertices[4].Tint, Color(0, 0, 1, 1)); // later sibling drawn last
     nestedCanvas.SetEnabled(false);
     EXPECT_EQ(f.ui.BuildDrawLists()[0].Mesh.Vertices.size(), 4u);
+}
+
+TEST(CanvasTest, InputSurfaceStreamsOneEventObjectPerTouch) {
+    UIFixture f({1080, 1920});
+    auto& rect = f.Element("Surface", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    rect.Object().AddComponent<Image>().Tint = Color(0.0f);
+    auto& surface = rect.Object().AddComponent<InputSurface>();
+    std::vector<PointerEventData*> seen;
+    std::vector<Vec2> deltas;
+    surface.PointerDown.Subscribe([&](PointerEventData* e) { seen.push_back(e); });
+    surface.Drag.Subscribe([&](PointerEventData* e) {
+        seen.push_back(e);
+        deltas.push_back(e->Delta);
+    });
+    surface.PointerUp.Subscribe([&](PointerEventData* e) { seen.push_back(e); });
+    using T = PointerInput::Type;
+    f.rt.Pointer(T::Down, {100, 100});
+    f.rt.Pointer(T::Move, {130, 100});
+    f.rt.Pointer(T::Move, {130, 150});
+    f.rt.Pointer(T::Up, {130, 150});
+    f.rt.Step();
+    ASSERT_EQ(seen.size(), 4u);
+    for (auto* e : seen)
+        EXPECT_EQ(e, seen.front());
+    EXPECT_EQ(deltas, (std::vector<Vec2>{{30, 0}, {0, 50}}));
+    EXPECT_EQ(seen.front()->PressPosition, Vec2(100, 100));
 }
 
 } // namespace
