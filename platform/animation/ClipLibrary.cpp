@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace Platform::Animation {
 
@@ -71,24 +72,30 @@ ClipPtr ClipLibrary::LoadFile(const std::filesystem::path& file, std::string& er
 
 namespace {
 
-// Reads [time, x, y, z] keys; false with `error` set when a key is malformed.
-bool ReadKeys(const json& keys, const std::string& where, std::vector<std::array<float, 4>>& out,
-              std::string& error) {
+// Reads [time, x, y, z] keys (or, where `allowQuaternion`, [time, x, y, z, w]); false with `error`
+// set when a key is malformed. Quaternion keys come back with 5 values, the others with 4.
+bool ReadKeys(const json& keys, const std::string& where, bool allowQuaternion,
+              std::vector<std::array<float, 5>>& out, std::string& error) {
+    const char* shape = allowQuaternion
+                            ? "[time, x, y, z] (Euler degrees) or [time, x, y, z, w] (a quaternion)"
+                            : "[time, x, y, z]";
     if (!keys.is_array()) {
-        error = where + ": expected an array of [time, x, y, z] keys";
+        error = where + ": expected an array of " + shape + " keys";
         return false;
     }
     for (size_t i = 0; i < keys.size(); ++i) {
         const json& k = keys[i];
-        bool ok = k.is_array() && k.size() == 4;
-        std::array<float, 4> v{};
-        for (size_t c = 0; ok && c < 4; ++c) {
+        bool ok = k.is_array() && (k.size() == 4 || (allowQuaternion && k.size() == 5));
+        std::array<float, 5> v{0, 0, 0, 0, std::numeric_limits<float>::quiet_NaN()};
+        for (size_t c = 0; ok && c < k.size(); ++c) {
             ok = k[c].is_number();
             if (ok) v[c] = k[c].get<float>();
             ok = ok && std::isfinite(v[c]);
         }
+        if (ok && k.size() == 5)
+            ok = std::abs(v[1] * v[1] + v[2] * v[2] + v[3] * v[3] + v[4] * v[4] - 1.0f) < 0.01f;
         if (!ok) {
-            error = where + "[" + std::to_string(i) + "]: expected [time, x, y, z] numbers";
+            error = where + "[" + std::to_string(i) + "]: expected " + shape + " numbers";
             return false;
         }
         out.push_back(v);
@@ -127,7 +134,7 @@ std::shared_ptr<AnimationClip> ClipLibrary::Parse(const json& j, std::string_vie
             error = src + ": \"tracks\" must be an array";
             return nullptr;
         }
-        std::vector<std::array<float, 4>> keys;
+        std::vector<std::array<float, 5>> keys;
         for (size_t i = 0; i < tracks.size(); ++i) {
             const json& t = tracks[i];
             std::string where = src + ": tracks[" + std::to_string(i) + "]";
@@ -143,14 +150,16 @@ std::shared_ptr<AnimationClip> ClipLibrary::Parse(const json& j, std::string_vie
             BoneTrack& track = clip->Track(bone);
             if (t.contains("rotation")) {
                 keys.clear();
-                if (!ReadKeys(t["rotation"], where + ".rotation", keys, error)) return nullptr;
-                for (auto& k : keys)
-                    track.Rotations.push_back(
-                        {k[0], glm::normalize(Quat(glm::radians(Vec3(k[1], k[2], k[3]))))});
+                if (!ReadKeys(t["rotation"], where + ".rotation", true, keys, error)) return nullptr;
+                for (auto& k : keys) {
+                    Quat q = std::isnan(k[4]) ? Quat(glm::radians(Vec3(k[1], k[2], k[3])))
+                                              : Quat(k[4], k[1], k[2], k[3]);
+                    track.Rotations.push_back({k[0], glm::normalize(q)});
+                }
             }
             if (t.contains("position")) {
                 keys.clear();
-                if (!ReadKeys(t["position"], where + ".position", keys, error)) return nullptr;
+                if (!ReadKeys(t["position"], where + ".position", false, keys, error)) return nullptr;
                 for (auto& k : keys)
                     track.Positions.push_back({k[0], Vec3(k[1], k[2], k[3])});
             }
@@ -171,7 +180,16 @@ json ClipLibrary::ToJson(const AnimationClip& clip) {
             json keys = json::array();
             for (auto& k : t.Rotations) {
                 Vec3 e = glm::degrees(glm::eulerAngles(k.Value));
-                keys.push_back({Round(k.Time, 1e4), Round(e.x, 1e4), Round(e.y, 1e4), Round(e.z, 1e4)});
+                Vec3 rounded(Round(e.x, 1e4), Round(e.y, 1e4), Round(e.z, 1e4));
+                // Euler angles read best; near a quarter turn of yaw they lose precision, so those
+                // keys are written as quaternions.
+                glm::dquat back(glm::radians(glm::dvec3(rounded))), original(k.Value);
+                if (glm::dot(back, original) < 0.0) back = -back;
+                if (glm::length(back - original) < 2e-5)
+                    keys.push_back({Round(k.Time, 1e4), rounded.x, rounded.y, rounded.z});
+                else
+                    keys.push_back({Round(k.Time, 1e4), Round(k.Value.x, 1e7), Round(k.Value.y, 1e7),
+                                    Round(k.Value.z, 1e7), Round(k.Value.w, 1e7)});
             }
             track["rotation"] = std::move(keys);
         }

@@ -5,8 +5,9 @@
 //     "tracks": [ { "bone": "Hips", "rotation": [[0, 10, 0, 0], [0.3, -10, 0, 0]],
 //                   "position": [[0, 0, 1.0, 0]] } ] }
 //
-// with rotation keys as [time, x, y, z] Euler degrees and position keys as [time, x, y, z] metres in
-// the parent bone's space. Loading checks every field and names the file and the field at fault.
+// with rotation keys as [time, x, y, z] Euler degrees (as Transform::SetLocalEulerAngles reads them)
+// or [time, x, y, z, w] unit quaternions, and position keys as [time, x, y, z] metres in the parent
+// bone's space. Loading checks every field and names the file and the field at fault.
 
 #include "platform/animation/AnimationClip.h"
 
@@ -40,7 +41,8 @@ public:
     /// A clip from its JSON form; `source` names the file in messages.
     static std::shared_ptr<AnimationClip> Parse(const nlohmann::json& json, std::string_view source,
                                                 std::string& error);
-    /// The JSON form of a clip (Euler degrees, rounded to a tenth of a millidegree).
+    /// The JSON form of a clip: Euler degrees rounded to 1e-4, or quaternions where Euler angles
+    /// would not come back to the same rotation.
     static nlohmann::json ToJson(const AnimationClip& clip);
 
 private:

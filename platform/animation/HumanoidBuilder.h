@@ -1,0 +1,84 @@
+#pragma once
+// Builds the humanoid character in code: the bone hierarchy of HumanoidSkeleton under a body root,
+// two guns in the hands (each with an inactive loose copy for the death sequence), aim targets,
+// the rigs the views drive, and an animator. The meshes come from a dress callback (the renderer's
+// rounded shapes); without one the bones stay bare, which is what headless tests want.
+//
+//   Character                 animator, rig builder (and the ragdoll, where physics is present)
+//     Body                    the animated body's root; turned 180 degrees to run backwards
+//       Hips                  legs below; UpperBody: a free yaw pivot for the upper body
+//         UpperBody / Spine / Chest / Neck / Head, arms from the chest, guns in the hands
+//         UpperBody / RightArmAimSpace / RightArmAimTarget / RightArmAimPoint (and left)
+//     AimRig, HeadAimRig, ShotJumpRig   rigs (weight 0) with their constraints
+//     HeadAimTarget, ShotJumpAimTarget  points the head and the jump pose aim at
+
+#include "platform/animation/HumanoidSkeleton.h"
+#include "platform/core/Engine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Platform::Animation {
+
+class Animator;
+class AnimatorController;
+class MultiAimConstraint;
+class Rig;
+class RigBuilder;
+
+struct HumanoidColors {
+    Color Body{0.16f, 0.42f, 0.95f, 1.0f};  // the player's blue
+    Color Accent{0.98f, 0.98f, 1.0f, 1.0f}; // hands and shoes
+    Color Skin{1.0f, 0.80f, 0.64f, 1.0f};
+    Color Dark{0.12f, 0.16f, 0.30f, 1.0f}; // hips and legs
+    Color Gun{0.13f, 0.13f, 0.15f, 1.0f};
+
+    const Color& Of(BodyPaint paint) const;
+};
+
+struct HumanoidOptions {
+    std::string Name = "Character";
+    HumanoidColors Colors;
+    /// The animator's states; null leaves the animator without a controller.
+    std::shared_ptr<const AnimatorController> Controller;
+    /// Gives a bone (or a gun) its visible shape; the object is the bone's own.
+    std::function<void(SceneObject& object, const BoneShape& shape, const Color& color)> Dress;
+};
+
+/// What the builder made, for wiring up gameplay components.
+struct HumanoidCharacter {
+    SceneObject* Root = nullptr;
+    SceneObject* Body = nullptr;
+    Animator* Anim = nullptr;
+    RigBuilder* Rigs = nullptr;
+    Rig* AimRig = nullptr;
+    Rig* HeadAimRig = nullptr;
+    Rig* ShotJumpRig = nullptr;
+    MultiAimConstraint* ShotJumpLegs = nullptr;
+    MultiAimConstraint* ShotJumpBody = nullptr;
+    Transform* RightArmAimTarget = nullptr;
+    Transform* LeftArmAimTarget = nullptr;
+    Transform* HeadAimTarget = nullptr;
+    Transform* ShotJumpAimTarget = nullptr;
+    SceneObject* RightGun = nullptr;
+    SceneObject* LeftGun = nullptr;
+    /// Inactive children of the guns, switched on when the guns fly off.
+    SceneObject* RightGunCopy = nullptr;
+    SceneObject* LeftGunCopy = nullptr;
+
+    /// A bone by name (null when there is none).
+    Transform* Bone(std::string_view name) const;
+};
+
+class HumanoidBuilder {
+public:
+    /// The shape of a gun, in the hand's space (the barrel along the hand's -Y).
+    static BoneShape GunShape();
+
+    /// Builds a character at the root of the active scene (or under `parent`), at the origin.
+    static HumanoidCharacter Build(Engine& engine, const HumanoidOptions& options,
+                                   Transform* parent = nullptr);
+};
+
+} // namespace Platform::Animation
