@@ -506,13 +506,16 @@ public:
         }
         if (j.contains("children")) {
             const Json& list = j["children"];
-            ReadContext::FieldScope scope(ctx, "children");
-            if (Detail::ExpectArray(list, ctx)) {
+            bool isList;
+            {
+                ReadContext::FieldScope scope(ctx, "children");
+                isList = Detail::ExpectArray(list, ctx);
+            }
+            // Each child names itself by its object path from here on.
+            if (isList) {
                 node.Children.resize(list.size());
-                for (size_t i = 0; i < list.size(); ++i) {
-                    ReadContext::FieldScope item(ctx, "[" + std::to_string(i) + "]");
+                for (size_t i = 0; i < list.size(); ++i)
                     ParseNode(list[i], node.Children[i], path, "Object", ctx);
-                }
             }
         }
     }
@@ -677,9 +680,8 @@ public:
     }
 
     /// Outermost loads report what is wrong with the file itself, unless its own problems did.
-    template <class T> T Report(const std::string& path, T result, Fail fail, const std::string& why) {
-        if (!result && fail != Fail::Broken) Record(path, why);
-        return result;
+    void ReportFailure(const std::string& path, Fail fail, const std::string& why) {
+        if (fail != Fail::None && fail != Fail::Broken) Record(path, why);
     }
 
     size_t ValidateAll(size_t* files) {
@@ -702,16 +704,16 @@ public:
             if (Cache.count(path)) continue;
             Fail fail = Fail::None;
             std::string why;
-            if (path.starts_with("scenes/")) {
-                Report(path, Scene(path.substr(7, path.size() - 7 - 5), fail, why), fail, why);
-                continue;
-            }
             Json j;
-            if (!ReadJson(path, Kind::Template, j, fail, why)) continue;
-            if (j.is_object() && j.contains("type"))
-                Report(path, ConfigFrom(path, j, fail, why), fail, why);
+            if (path.starts_with("scenes/"))
+                Scene(path.substr(7, path.size() - 7 - 5), fail, why);
+            else if (!ReadJson(path, Kind::Template, j, fail, why))
+                continue;
+            else if (j.is_object() && j.contains("type"))
+                ConfigFrom(path, j, fail, why);
             else
-                Report(path, TemplateFrom(path, j, fail, why), fail, why);
+                TemplateFrom(path, j, fail, why);
+            ReportFailure(path, fail, why);
         }
         if (files) *files = paths.size();
         return Problems.size();
@@ -746,15 +748,18 @@ std::shared_ptr<ConfigAsset> ContentLibrary::LoadConfigAsset(std::string_view pa
     Core::Outer outer(*_core);
     Core::Fail fail = Core::Fail::None;
     std::string why, p(path);
-    return _core->Report(p, _core->Config(p, fail, why), fail, why);
+    auto asset = _core->Config(p, fail, why);
+    _core->ReportFailure(p, fail, why);
+    return asset;
 }
 
 std::shared_ptr<const ObjectTemplate> ContentLibrary::LoadTemplate(std::string_view path) {
     Core::Outer outer(*_core);
     Core::Fail fail = Core::Fail::None;
     std::string why, p(path);
-    return _core->Report(p, std::shared_ptr<const ObjectTemplate>(_core->Template(p, false, fail, why)), fail,
-                         why);
+    std::shared_ptr<const ObjectTemplate> t = _core->Template(p, false, fail, why);
+    _core->ReportFailure(p, fail, why);
+    return t;
 }
 
 std::shared_ptr<const SceneAsset> ContentLibrary::LoadScene(std::string_view name) {

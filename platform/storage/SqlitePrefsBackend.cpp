@@ -81,16 +81,20 @@ bool SqlitePrefsBackend::OpenAndRead(PrefsMap& entries, std::string& error) {
     int64_t tables = 0, appId = 0;
     if (!QueryOne(_db, "SELECT count(*) FROM sqlite_schema", &tables, nullptr, error)) return false;
     if (!QueryOne(_db, "PRAGMA application_id", &appId, nullptr, error)) return false;
-    if (tables == 0 && appId == 0) {
-        std::string sql = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                          "; PRAGMA user_version = 1;"
-                          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
-        if (!Exec(sql.c_str(), error)) return false;
-    } else if (appId != kApplicationId) {
+    if ((appId != 0 && appId != kApplicationId) || (appId == 0 && tables != 0)) {
         error = "not a prefs store";
         return false;
     }
     if (!Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", error)) return false;
+    if (appId == 0 || tables == 0) {
+        // One transaction, so a kill while the file is being made leaves it empty, not half made.
+        std::string sql =
+            "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
+            "; PRAGMA user_version = 1;"
+            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+            "value); COMMIT";
+        if (!Exec(sql.c_str(), error)) return false;
+    }
 
     std::string check;
     if (!QueryOne(_db, "PRAGMA quick_check", nullptr, &check, error)) return false;
