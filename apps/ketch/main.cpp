@@ -2,6 +2,7 @@
 
 #include "apps/ketch/Options.h"
 #include "platform/app/Host.h"
+#include "platform/app/InputScript.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -45,6 +46,19 @@ int main(int argc, char** argv) {
         Engine engine;
         engine.SetService(prefs.get());
         content.Attach(engine);
+        InputScript script;
+        InputRecording recording;
+        if (!options.InputFile.empty()) {
+            std::string error;
+            if (!script.Load(options.InputFile, error)) {
+                std::fprintf(stderr, "ketch: %s\n", error.c_str());
+                return 2;
+            }
+            engine.FrameStarted = [&script](Engine& e) {
+                script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
+            };
+        }
+        if (!options.RecordFile.empty()) recording.Attach(engine.GetInput());
         RunLimits limits{options.Frames, options.Seconds};
         Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", options.Headless}});
         std::unique_ptr<Host> host = std::make_unique<HeadlessHost>();
@@ -55,6 +69,13 @@ int main(int argc, char** argv) {
             status = host->Run(engine, limits, {});
         prefs->Save();
         Trace::Write({{"type", "run"}, {"event", "end"}, {"frames", engine.GetTime().FrameCount()}});
+        if (!options.RecordFile.empty()) {
+            std::string error;
+            if (!recording.Save(options.RecordFile, error)) {
+                std::fprintf(stderr, "ketch: %s\n", error.c_str());
+                status = 1;
+            }
+        }
     }
     Trace::Close();
     return status;

@@ -44,6 +44,12 @@ Engine::Engine() {
 
 Engine::~Engine() {
     Shutdown();
+    // One at a time: an extension's destructor may still reach the others.
+    while (!_extensions.empty()) {
+        auto ext = std::move(_extensions.back().second);
+        _extensions.pop_back();
+        ext.reset();
+    }
     if (s_current == this) s_current = nullptr;
 }
 
@@ -54,13 +60,20 @@ bool Engine::HasCurrent() {
     return s_current != nullptr;
 }
 
+void Engine::ShutdownExtensions() {
+    for (size_t i = 0; i < _extensions.size(); ++i)
+        _extensions[i].second->OnShutdown();
+}
+
 void Engine::Shutdown() {
+    ShutdownExtensions();
     for (size_t i = 0; i < _objects.size(); ++i) {
         SceneObject& o = *_objects[i];
         if (o.IsAlive() && !o._transform.Parent()) Destroy(o);
     }
     DestroyPending();
     _objects.clear();
+    ShutdownExtensions();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,8 +224,9 @@ void Engine::FinishBuild() {
     built.swap(_builtObjects);
     // Roots of what was built, in creation order; RunLifecycle walks each subtree in hierarchy order.
     std::unordered_set<const SceneObject*> builtSet(built.begin(), built.end());
+    std::unordered_set<const SceneObject*> done;
     for (SceneObject* o : built) {
-        if (!o->IsAlive()) continue;
+        if (!o->IsAlive() || !done.insert(o).second) continue;
         Transform* parent = o->_transform.Parent();
         bool parentBuilt = parent && builtSet.count(&parent->Object());
         if (!parentBuilt) RunLifecycle(*o);
@@ -220,7 +234,11 @@ void Engine::FinishBuild() {
 }
 
 void Engine::OnBehaviourAdded(Behaviour& behaviour) {
-    if (_buildDepth > 0) return;
+    if (_buildDepth > 0) {
+        // An object made before the scope still gets its new behaviour's callbacks at its end.
+        _builtObjects.push_back(behaviour._object);
+        return;
+    }
     UpdateBehaviourActive(behaviour);
 }
 
@@ -342,15 +360,28 @@ void Engine::RemoveModule(EngineModule* module) {
 void Engine::AddPhaseHook(PhaseHook* hook, int order) {
     _hooks.emplace_back(order, hook);
     std::stable_sort(_hooks.begin(), _hooks.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    _hooksChanged = true;
 }
 
 void Engine::RemovePhaseHook(PhaseHook* hook) {
     std::erase_if(_hooks, [&](auto& h) { return h.second == hook; });
+    _hooksChanged = true;
 }
 
 void Engine::RunHooks(Phase phase) {
-    for (size_t i = 0; i < _hooks.size(); ++i)
-        _hooks[i].second->RunPhase(phase);
+    size_t i = 0;
+    while (i < _hooks.size()) {
+        auto [order, hook] = _hooks[i];
+        _hooksChanged = false;
+        hook->RunPhase(phase);
+        ++i;
+        if (!_hooksChanged) continue;
+        // A hook was added or removed meanwhile (a module's first use): go on after this hook's
+        // place in the new order, so no hook runs twice in one phase.
+        i = 0;
+        while (i < _hooks.size() && _hooks[i].first <= order && _hooks[i].second != hook) ++i;
+        if (i < _hooks.size() && _hooks[i].second == hook) ++i;
+    }
 }
 
 void Engine::Dispatch(List list, void (Behaviour::*handler)()) {
@@ -418,6 +449,8 @@ void Engine::Frame(float realDelta) {
     _time._total += _time._delta;
     Trace::SetClock(_time._frameCount, _time._unscaledTotal);
 
+    if (FrameStarted) FrameStarted(*this);
+    _input.BeginFrame(_time._unscaledTotal);
     for (size_t i = 0; i < _modules.size(); ++i)
         _modules[i]->OnInput();
     PhysicsSteps();

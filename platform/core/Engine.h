@@ -12,6 +12,7 @@
 //   6. render modules, deferred destruction, pending scene loads
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Input.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -51,6 +52,16 @@ public:
     virtual void RunPhase(Phase phase) = 0;
 };
 
+/// Engine-owned per-engine state of a module (the stream and task schedulers). Created on first use
+/// through Engine::Extension<T>(), destroyed with the engine in reverse order of creation.
+class EngineExtension {
+public:
+    virtual ~EngineExtension() = default;
+    /// The engine shuts down: drop pending work without running it. Called before the objects are
+    /// destroyed and once more after, for work their OnDeactivate/OnDestroy started.
+    virtual void OnShutdown() {}
+};
+
 class Engine {
 public:
     Engine();
@@ -62,6 +73,8 @@ public:
     static bool HasCurrent();
 
     Time& GetTime() { return _time; }
+    /// This frame's raw input; hosts push into it, the UI routes it at the input step.
+    Input& GetInput() { return _input; }
 
     // Objects.
     /// Creates an active object at the root of the active scene (or under `parent`).
@@ -124,6 +137,9 @@ public:
     Scene* ActiveScene() const { return _activeScene; }
     Scene* FindScene(const std::string& name) const;
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
+    /// Runs at the start of each frame, after the clocks advanced and before input is taken
+    /// (scripted input feeds its due events here).
+    std::function<void(Engine&)> FrameStarted;
     /// Raised after a scene has been built.
     std::function<void(Scene&)> SceneLoaded;
 
@@ -154,6 +170,16 @@ public:
             _services.erase(TypeIdOf<T>());
     }
 
+    /// The engine's extension of type T, made with T(Engine&) on first use.
+    template <class T> T& Extension() {
+        for (auto& [id, ext] : _extensions)
+            if (id == TypeIdOf<T>()) return static_cast<T&>(*ext);
+        auto ext = std::make_unique<T>(*this);
+        T& ref = *ext;
+        _extensions.emplace_back(TypeIdOf<T>(), std::move(ext));
+        return ref;
+    }
+
     // Used by SceneObject and Behaviour.
     void OnBehaviourAdded(Behaviour& behaviour);
     void ActivationChanged(SceneObject& object);
@@ -178,8 +204,10 @@ private:
     void DoLoadScene(const std::string& name, LoadSceneMode mode);
     void FinishBuild();
     void MarkDestroyedRecursive(SceneObject& object);
+    void ShutdownExtensions();
 
     Time _time;
+    Input _input;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _activeScene = nullptr;
@@ -193,6 +221,7 @@ private:
     bool _listsDirty = false;
     std::vector<EngineModule*> _modules;
     std::vector<std::pair<int, PhaseHook*>> _hooks;
+    bool _hooksChanged = false;
 
     int _buildDepth = 0;
     std::vector<SceneObject*> _builtObjects;
@@ -201,6 +230,7 @@ private:
     bool _quitRequested = false;
     bool _quitDelivered = false;
     std::unordered_map<TypeId, void*> _services;
+    std::vector<std::pair<TypeId, std::unique_ptr<EngineExtension>>> _extensions;
 };
 
 /// Shorthands for the current engine's services.

@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 #include "platform/core/Object.h"
 #include "platform/core/Trace.h"
 
@@ -17,6 +19,9 @@ struct LogState {
     std::function<std::string(const Object*)> namer;
     std::shared_ptr<spdlog::logger> logger;
     uint64_t frame = 0;
+    static constexpr size_t kTail = 256;
+    std::vector<LogEntry> tail = std::vector<LogEntry>(kTail);
+    size_t tailNext = 0, tailCount = 0;
 };
 
 LogState& State() {
@@ -60,11 +65,24 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
             c.log(spdLevel, "{} (on {})", text, contextName);
     }
     if (s.capturing) s.captured.push_back({level, std::string(text), contextName, 0});
+    s.tail[s.tailNext] = {level, std::string(text), contextName, 0};
+    s.tailNext = (s.tailNext + 1) % LogState::kTail;
+    s.tailCount = std::min(s.tailCount + 1, LogState::kTail);
     if (Trace::IsOpen()) {
         nlohmann::json e{{"type", "log"}, {"level", LogLevelName(level)}, {"text", std::string(text)}};
         if (!contextName.empty()) e["context"] = contextName;
         Trace::Write(std::move(e));
     }
+}
+
+std::vector<LogEntry> Log::Tail(size_t count) {
+    auto& s = State();
+    count = std::min(count, s.tailCount);
+    std::vector<LogEntry> out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(s.tail[(s.tailNext + LogState::kTail - count + i) % LogState::kTail]);
+    return out;
 }
 
 void Log::SetConsoleEnabled(bool enabled) {

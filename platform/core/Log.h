@@ -48,6 +48,9 @@ public:
     /// Count of captured lines of that level whose text contains the fragment.
     static size_t CountCaptured(LogLevel level, std::string_view fragment = {});
 
+    /// The last lines logged (up to 256), oldest first; the debug overlay shows them.
+    static std::vector<LogEntry> Tail(size_t count);
+
     /// Names a context object for log lines (set by the engine to the scene object's name).
     static void SetContextNamer(std::function<std::string(const Object*)> namer);
 };

@@ -27,6 +27,18 @@ public:
     /// Runs frames until `seconds` of unscaled time have passed.
     void StepSeconds(double seconds, float frameTime = kFrameTime);
     void SetTimeScale(float scale) { _engine.GetTime().SetTimeScale(scale); }
+    /// Queues a pointer event for the next frame (pixels, origin bottom-left).
+    void Pointer(PointerInput::Type type, Vec2 position, int id = 0) {
+        _engine.GetInput().PushPointer({type, id, position});
+    }
+    void PressKey(Key key) { _engine.GetInput().PushKey(key); }
+    /// Down, then up at the same place, one frame each.
+    void Tap(Vec2 position) {
+        Pointer(PointerInput::Type::Down, position);
+        Step();
+        Pointer(PointerInput::Type::Up, position);
+        Step();
+    }
 
     const std::vector<LogEntry>& LogLines() const { return Log::Captured(); }
     size_t Errors(std::string_view fragment = {}) const {

@@ -162,6 +162,17 @@ TEST_F(LifecycleTest, BuildScopeDefersCallbacksUntilTheTreeExists) {
     EXPECT_EQ(seenAtCreate, (Calls{"child found"}));
 }
 
+TEST_F(LifecycleTest, BehaviourAddedInAScopeToAnOlderObjectStartsAtItsEnd) {
+    auto& o = rt.Create("Old");
+    Take();
+    {
+        Engine::BuildScope scope(rt.GetEngine());
+        o.AddComponent<Recorder>("late");
+        EXPECT_TRUE(Take().empty());
+    }
+    EXPECT_EQ(Take(), (Calls{"late.create", "late.activate"}));
+}
+
 TEST_F(LifecycleTest, RefsEmptyAtOnceAfterDestroy) {
     auto& o = rt.Create("A");
     auto& b = o.AddComponent<TickOnly>();
