@@ -47,8 +47,7 @@ RunResult RunKetch(const std::vector<std::string>& args, const TempDir& dir) {
 }
 
 std::string Fixture(const char* name) {
-    const char* source = std::getenv("KETCH_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/platform/assets/fixtures/" + name;
+    return std::string(KETCH_SOURCE_DIR) + "/tests/platform/assets/fixtures/" + name;
 }
 
 TEST(KetchValidationTest, ValidateContentExitsZeroOnlyWithoutProblems) {
