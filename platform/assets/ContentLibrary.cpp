@@ -118,32 +118,14 @@ public:
         return ctx;
     }
 
+    /// "asset", "template", ... and the same with an article, for messages.
     static const char* Noun(Kind kind) {
-        switch (kind) {
-        case Kind::Config:
-            return "asset";
-        case Kind::Template:
-            return "template";
-        case Kind::Scene:
-            return "scene";
-        case Kind::Other:
-            return "asset";
-        }
-        return "file";
+        static const char* const nouns[] = {"asset", "template", "scene", "asset"};
+        return nouns[int(kind)];
     }
-
     static const char* WithArticle(Kind kind) {
-        switch (kind) {
-        case Kind::Config:
-            return "a config asset";
-        case Kind::Template:
-            return "a template";
-        case Kind::Scene:
-            return "a scene";
-        case Kind::Other:
-            return "an asset";
-        }
-        return "a file";
+        static const char* const names[] = {"a config asset", "a template", "a scene", "an asset"};
+        return names[int(kind)];
     }
 
     // Files -------------------------------------------------------------------------------------

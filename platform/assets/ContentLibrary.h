@@ -11,10 +11,11 @@
 //                  "children": [objects]}; an object may instead place a template:
 //                  {"template": "templates/gun.json", "name", "active", "layer", "transform"}
 //   scene          {"objects": [objects]} under scenes/; scene "X" is scenes/X.json
+// Files may carry // and /* */ comments.
 //
 // One library serves an engine (Attach): scene loads by name go through it, and code finds it as
-// the engine's ContentLibrary service. It must outlive the objects made from it only for their
-// later asset lookups; a gone library makes those fail with an error, not a crash.
+// the engine's ContentLibrary service, so it must outlive that engine. Templates that outlive the
+// library still instantiate; their asset lookups then fail with an error, not a crash.
 
 #include "platform/assets/ConfigAsset.h"
 #include "platform/assets/FieldType.h"

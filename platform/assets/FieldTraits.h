@@ -4,11 +4,12 @@
 //
 // JSON forms: numbers; true/false; "text"; "EnumValueName"; [x, y, z]; a Vec4 also takes a colour
 // "#RRGGBB[AA]"; a rotation [x, y, z] in degrees; a colour [r, g, b(, a)] in 0..1 or "#RRGGBB[AA]";
-// a curve {"keys": [[t, v(, in, out)], ...]}; a list [..]; a dictionary {"key": value, ...}.
+// a curve {"keys": [[t, v], [t, v, in, out], ...]} (a tangent may be "step"); a list [..]; a dictionary
+// {"key": value, ...}.
 
-#include "platform/assets/CurveData.h"
 #include "platform/assets/EnumNames.h"
 #include "platform/assets/FieldType.h"
+#include "platform/math/AnimationCurve.h"
 #include "platform/math/Math.h"
 
 #include <cstdint>
@@ -30,8 +31,8 @@ bool ReadInts(const Json& in, int* out, int count, ReadContext& ctx);
 bool ReadColor(const Json& in, Color* out, ReadContext& ctx);
 bool ReadQuat(const Json& in, Quat* out, ReadContext& ctx);
 Json WriteQuat(const Quat& q);
-bool ReadCurve(const Json& in, CurveData* out, ReadContext& ctx);
-Json WriteCurve(const CurveData& curve);
+bool ReadCurve(const Json& in, Math::AnimationCurve* out, ReadContext& ctx);
+Json WriteCurve(const Math::AnimationCurve& curve);
 bool ExpectObject(const Json& in, ReadContext& ctx);
 bool ExpectArray(const Json& in, ReadContext& ctx);
 } // namespace Detail
@@ -58,40 +59,26 @@ template <class T> const FieldType& FieldTypeOf() {
 // Numbers ------------------------------------------------------------------------------------------
 
 template <class T>
-requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
-    class Type_ final : public TypedFieldType<T> {
-    public:
-        FieldKind Kind() const override { return FieldKind::Int; }
-        std::string Name() const override { return "integer"; }
-        bool ReadValue(const Json& in, T* value, ReadContext& ctx) const override {
-            int64_t v = 0;
-            if (!Detail::ReadInteger(in, int64_t(std::numeric_limits<T>::min()),
-                                     uint64_t(std::numeric_limits<T>::max()), v, ctx))
-                return false;
-            if (value) *value = T(v);
-            return true;
-        }
-        Json WriteValue(const T& value, const WriteContext&) const override { return value; }
-    };
-    static const FieldType& Type() {
-        static const Type_ type;
-        return type;
-    }
-};
-
-template <class T>
-requires std::is_floating_point_v<T>
-struct FieldTraits<T> {
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
     class Type_ final : public TypedFieldType<T> {
     public:
         FieldKind Kind() const override {
+            if constexpr (std::is_integral_v<T>) return FieldKind::Int;
             return sizeof(T) == sizeof(float) ? FieldKind::Float : FieldKind::Double;
         }
-        std::string Name() const override { return "number"; }
+        std::string Name() const override { return std::is_integral_v<T> ? "integer" : "number"; }
         bool ReadValue(const Json& in, T* value, ReadContext& ctx) const override {
-            double v = 0;
-            if (!Detail::ReadReal(in, v, ctx)) return false;
-            if (value) *value = T(v);
+            if constexpr (std::is_integral_v<T>) {
+                int64_t v = 0;
+                if (!Detail::ReadInteger(in, int64_t(std::numeric_limits<T>::min()),
+                                         uint64_t(std::numeric_limits<T>::max()), v, ctx))
+                    return false;
+                if (value) *value = T(v);
+            } else {
+                double v = 0;
+                if (!Detail::ReadReal(in, v, ctx)) return false;
+                if (value) *value = T(v);
+            }
             return true;
         }
         Json WriteValue(const T& value, const WriteContext&) const override { return value; }
@@ -141,46 +128,27 @@ template <NamedEnum E> struct FieldTraits<E> {
 
 // Vectors, rotations, colours, curves ------------------------------------------------------------------
 
-template <int N> struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
-    using V = glm::vec<N, float, glm::defaultp>;
+template <int N, class S>
+requires(std::is_same_v<S, float> ||
+         std::is_same_v<S, int>) struct FieldTraits<glm::vec<N, S, glm::defaultp>> {
+    using V = glm::vec<N, S, glm::defaultp>;
     class Type_ final : public TypedFieldType<V> {
     public:
         FieldKind Kind() const override { return FieldKind::Vector; }
-        std::string Name() const override { return "vec" + std::to_string(N); }
+        std::string Name() const override {
+            return (std::is_same_v<S, int> ? "ivec" : "vec") + std::to_string(N);
+        }
         bool ReadValue(const Json& in, V* value, ReadContext& ctx) const override {
-            float v[4] = {};
-            if (!Detail::ReadFloats(in, v, N, N == 4, ctx)) return false;
-            if (value)
+            S v[4] = {};
+            bool ok;
+            if constexpr (std::is_same_v<S, float>)
+                ok = Detail::ReadFloats(in, v, N, N == 4, ctx);
+            else
+                ok = Detail::ReadInts(in, v, N, ctx);
+            if (ok && value)
                 for (int i = 0; i < N; ++i)
                     (*value)[i] = v[i];
-            return true;
-        }
-        Json WriteValue(const V& value, const WriteContext&) const override {
-            Json out = Json::array();
-            for (int i = 0; i < N; ++i)
-                out.push_back(value[i]);
-            return out;
-        }
-    };
-    static const FieldType& Type() {
-        static const Type_ type;
-        return type;
-    }
-};
-
-template <int N> struct FieldTraits<glm::vec<N, int, glm::defaultp>> {
-    using V = glm::vec<N, int, glm::defaultp>;
-    class Type_ final : public TypedFieldType<V> {
-    public:
-        FieldKind Kind() const override { return FieldKind::Vector; }
-        std::string Name() const override { return "ivec" + std::to_string(N); }
-        bool ReadValue(const Json& in, V* value, ReadContext& ctx) const override {
-            int v[4] = {};
-            if (!Detail::ReadInts(in, v, N, ctx)) return false;
-            if (value)
-                for (int i = 0; i < N; ++i)
-                    (*value)[i] = v[i];
-            return true;
+            return ok;
         }
         Json WriteValue(const V& value, const WriteContext&) const override {
             Json out = Json::array();
@@ -201,7 +169,7 @@ template <> struct FieldTraits<Quat> { static const FieldType& Type(); };
 /// field type they get (0..1 components or "#RRGGBB[AA]").
 const FieldType& ColorFieldType();
 
-template <> struct FieldTraits<CurveData> { static const FieldType& Type(); };
+template <> struct FieldTraits<Math::AnimationCurve> { static const FieldType& Type(); };
 
 // Lists and dictionaries -------------------------------------------------------------------------------
 

@@ -253,41 +253,68 @@ Json WriteQuat(const Quat& q) {
     return Json::array({e.x, e.y, e.z});
 }
 
-bool ReadCurve(const Json& in, CurveData* out, ReadContext& ctx) {
+namespace {
+/// A tangent is a number, or "step" for an infinite one (the value holds until the next key).
+bool ReadTangent(const Json& in, float& out, ReadContext& ctx) {
+    if (in.is_string() && in.get<std::string>() == "step") {
+        out = std::numeric_limits<float>::infinity();
+        return true;
+    }
+    double v = 0;
+    if (!in.is_number() || !ReadReal(in, v, ctx)) {
+        if (!in.is_number()) ctx.Error("expected a tangent (a number or \"step\"), got " + DescribeJson(in));
+        return false;
+    }
+    out = float(v);
+    return true;
+}
+
+Json WriteTangent(float t) {
+    return std::isfinite(t) ? Json(t) : Json("step");
+}
+} // namespace
+
+bool ReadCurve(const Json& in, Math::AnimationCurve* out, ReadContext& ctx) {
     if (!in.is_object() || !in.contains("keys") || in.size() != 1) {
         ctx.Error("expected a curve {\"keys\": [[time, value], ...]}, got " + DescribeJson(in));
         return false;
     }
     const Json& keys = in["keys"];
     if (!ExpectArray(keys, ctx)) return false;
-    CurveData curve;
+    Math::AnimationCurve curve;
     for (size_t i = 0; i < keys.size(); ++i) {
         ReadContext::FieldScope scope(ctx, "keys[" + std::to_string(i) + "]");
-        float k[4] = {};
-        if (!ReadNumberArray(keys[i], k, 2, 4, "a key [time, value] or [time, value, inTangent, outTangent]",
-                             ctx))
-            return false;
-        if (keys[i].size() == 3) {
-            ctx.Error("a key has two numbers or four, not three");
+        const Json& key = keys[i];
+        if (!key.is_array() || (key.size() != 2 && key.size() != 4)) {
+            ctx.Error("expected a key [time, value] or [time, value, inTangent, outTangent], got " +
+                      DescribeJson(key));
             return false;
         }
-        if (!curve.Keys.empty() && k[0] < curve.Keys.back().Time) {
+        float tv[2] = {};
+        if (!ReadNumberArray(Json::array({key[0], key[1]}), tv, 2, 2, "a key's time and value", ctx))
+            return false;
+        Math::Keyframe k{tv[0], tv[1], 0.0f, 0.0f};
+        if (key.size() == 4 &&
+            (!ReadTangent(key[2], k.InTangent, ctx) || !ReadTangent(key[3], k.OutTangent, ctx)))
+            return false;
+        if (!curve.Keys.empty() && k.Time < curve.Keys.back().Time) {
             ctx.Error("key times must not decrease");
             return false;
         }
-        curve.Keys.push_back({k[0], k[1], k[2], k[3]});
+        curve.Keys.push_back(k);
     }
     if (out) *out = std::move(curve);
     return true;
 }
 
-Json WriteCurve(const CurveData& curve) {
+Json WriteCurve(const Math::AnimationCurve& curve) {
     Json keys = Json::array();
     for (auto& k : curve.Keys) {
         if (k.InTangent == 0.0f && k.OutTangent == 0.0f)
             keys.push_back(Json::array({k.Time, k.Value}));
         else
-            keys.push_back(Json::array({k.Time, k.Value, k.InTangent, k.OutTangent}));
+            keys.push_back(
+                Json::array({k.Time, k.Value, WriteTangent(k.InTangent), WriteTangent(k.OutTangent)}));
     }
     return Json{{"keys", keys}};
 }
@@ -362,14 +389,14 @@ public:
     }
 };
 
-class CurveType final : public TypedFieldType<CurveData> {
+class CurveType final : public TypedFieldType<Math::AnimationCurve> {
 public:
     FieldKind Kind() const override { return FieldKind::Curve; }
     std::string Name() const override { return "curve"; }
-    bool ReadValue(const Json& in, CurveData* value, ReadContext& ctx) const override {
+    bool ReadValue(const Json& in, Math::AnimationCurve* value, ReadContext& ctx) const override {
         return Detail::ReadCurve(in, value, ctx);
     }
-    Json WriteValue(const CurveData& value, const WriteContext&) const override {
+    Json WriteValue(const Math::AnimationCurve& value, const WriteContext&) const override {
         return Detail::WriteCurve(value);
     }
 };
@@ -388,7 +415,7 @@ const FieldType& FieldTraits<Quat>::Type() {
     static const QuatType type;
     return type;
 }
-const FieldType& FieldTraits<CurveData>::Type() {
+const FieldType& FieldTraits<Math::AnimationCurve>::Type() {
     static const CurveType type;
     return type;
 }

@@ -59,6 +59,7 @@ TEST(FieldKindsTest, EveryKindReadsAndWritesBack) {
         {"C", {1, 0.5, 0}, {1, 0.5, 0, 1}},
         {"C", "#336699", {0.2, 0.4, 0.6, 1}},
         {"Curve", {{"keys", {{0, 0}, {1, 1, 2, -2}}}}, nullptr},
+        {"Curve", {{"keys", {{0, 0, 0, "step"}, {1, 1}}}}, nullptr},
         {"Ints", {1, 2, 3}, nullptr},
         {"Nested", {{1}, Json::array(), {2, 3}}, nullptr},
         {"Structs", {inner}, nullptr},
@@ -96,6 +97,11 @@ TEST(FieldKindsTest, ValuesLandInTheFields) {
     ASSERT_EQ(v.Structs.size(), 1u);
     EXPECT_EQ(v.Structs[0].Children.at(0).Count, 7);
     EXPECT_EQ(EnumName(Fixture::Mode::Fast), "Fast");
+
+    ASSERT_TRUE(FieldTypeOf<AllKinds>().Read(
+        Json::parse(R"({"Curve": {"keys": [[0, 0, 0, "step"], [1, 1]]}})"), &v, ctx));
+    EXPECT_FLOAT_EQ(v.Curve.Evaluate(0.5f), 0.0f); // held until the next key
+    EXPECT_FLOAT_EQ(v.Curve.Evaluate(1.0f), 1.0f);
 }
 
 TEST(FieldKindsTest, WrongKindsNameTheFieldAndWhatWasExpected) {
@@ -119,6 +125,14 @@ TEST(FieldKindsTest, WrongKindsNameTheFieldAndWhatWasExpected) {
         {"IV", {1.5, 2}, "IV[0]", "expected an integer, got the number 1.5"},
         {"C", {2, 0, 0}, "C", "colour components must be within 0..1"},
         {"Curve", {{"keys", {{1, 0}, {0, 1}}}}, "Curve.keys[1]", "key times must not decrease"},
+        {"Curve",
+         {{"keys", {{0, 0, 1}}}},
+         "Curve.keys[0]",
+         "expected a key [time, value] or [time, value, inTangent"},
+        {"Curve",
+         {{"keys", {{0, 0, "flat", 0}}}},
+         "Curve.keys[0]",
+         "expected a tangent (a number or \"step\")"},
         {"Ints", {1, "a"}, "Ints[1]", "expected an integer, got the string \"a\""},
         {"Dict", {{"a", "b"}}, "Dict[a]", "expected a number"},
         {"EnumDict", {{"Medium", "x"}}, "EnumDict[Medium]", "key 'Medium' is not a value of Fixture::Mode"},

@@ -46,7 +46,7 @@ struct AllKinds {
     IVec2 IV{0};
     Quat Q{1, 0, 0, 0};
     Platform::Color C{0.0f};
-    CurveData Curve;
+    Math::AnimationCurve Curve;
     std::vector<int> Ints;
     std::vector<std::vector<float>> Nested;
     std::vector<Inner> Structs;

@@ -30,7 +30,8 @@ TEST(JsonSerializerTest, PlainDataRoundTrips) {
     EXPECT_EQ(b.C, a.C);
     EXPECT_EQ(b.Structs[0].Children[0].Label, "b");
     EXPECT_EQ(b.EnumDict, a.EnumDict);
-    EXPECT_EQ(b.Curve, a.Curve);
+    ASSERT_EQ(b.Curve.Keys.size(), 2u);
+    EXPECT_EQ(b.Curve.Keys[1].OutTangent, 0.5f);
     EXPECT_EQ(ToJson(b), text);
 }
 
