@@ -311,6 +311,35 @@ TEST_F(ContentTest, ScenesLoadByNameThroughTheEngine) {
     EXPECT_NE(engine.FindObject("Managers"), nullptr); // additive failures leave the loaded scene alone
 }
 
+TEST_F(ContentTest, ReferencesBackThroughTemplatesLoadAndFailTogether) {
+    // The config names the player template, whose component names the config again; a bullet
+    // template names itself. Neither is an ownership cycle.
+    dir.Write("configs/game.json",
+              R"({"type": "GameConfig", "Player": {"template": "templates/player.json"}})");
+    dir.Write("templates/player.json",
+              R"({"components": [{"type": "Health", "Config": {"asset": "configs/game.json"},
+                                                          "Bullet": {"template": "templates/player.json"}}]})");
+    {
+        TestRuntime rt;
+        ContentLibrary lib(dir.Path(), types);
+        auto game = lib.LoadConfig<Fixture::GameConfig>("configs/game.json");
+        ASSERT_NE(game, nullptr) << AllMessages(lib);
+        auto* health = game->Player->Instantiate(rt.GetEngine(), nullptr).GetComponent<Fixture::Health>();
+        EXPECT_EQ(health->Config.Get(), game.get());
+        EXPECT_EQ(health->Bullet.Get(), game->Player.Get());
+    }
+    // When the config fails after the template took it half-loaded, the template fails with it.
+    dir.Write("configs/game.json",
+              R"({"type": "GameConfig", "Player": {"template": "templates/player.json"}, "Reward": "x"})");
+    ContentLibrary lib(dir.Path(), types);
+    EXPECT_EQ(lib.LoadConfigAsset("configs/game.json"), nullptr);
+    EXPECT_EQ(lib.LoadTemplate("templates/player.json"), nullptr);
+    EXPECT_NE(
+        AllMessages(lib).find("templates/player.json: it refers to 'configs/game.json', which does not load"),
+        std::string::npos)
+        << AllMessages(lib);
+}
+
 TEST_F(ContentTest, ValidationReportsEveryProblemOnce) {
     dir.Write("configs/game.json", R"({"type": "GameConfig", "Rewrd": 3})");
     dir.Write("templates/enemy.json",
