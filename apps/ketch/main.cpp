@@ -1,6 +1,7 @@
 // ketch: runs the game in a window or headless. Thin: parse options, pick backends, run.
 
 #include "apps/ketch/Options.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
 #include "platform/assets/ContentLibrary.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Content types are registered (each module's RegisterTypes) before anything loads content.
+    Animation::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
         options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
     if (options.ValidateContent)

@@ -48,7 +48,13 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     if (IsActive()) Bind();
 }
 
+void Animator::Describe(Assets::Fields<Animator>& f) {
+    f.Field("Controller", &Animator::ControllerAsset).Field("Speed", &Animator::Speed);
+}
+
 void Animator::OnActivate() {
+    if (!_controller && ControllerAsset)
+        if (auto controller = ControllerAsset->Controller()) SetController(std::move(controller));
     if (!_bound) Bind();
     AnimationSystem::Of(Object().GetEngine()).Register(*this);
     _registered = true;

@@ -8,7 +8,7 @@
 // duration; a cross-fade that starts during another one (or to the state already playing) blends
 // from a snapshot of the pose at that moment, so nothing jumps.
 
-#include "platform/animation/AnimatorController.h"
+#include "platform/animation/AnimatorControllerAsset.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
@@ -61,6 +61,9 @@ public:
 
     /// Playback rate of the whole animator (1 = normal).
     float Speed = 1.0f;
+    /// The controller from content, taken on activation when none was set in code.
+    Assets::AssetRef<AnimatorControllerAsset> ControllerAsset;
+    static void Describe(Assets::Fields<Animator>& f);
 
     /// Sets the states and parameters; enters the default state and resets the parameters.
     void SetController(std::shared_ptr<const AnimatorController> controller);

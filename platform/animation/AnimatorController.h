@@ -2,15 +2,9 @@
 // The states and parameters an animator plays: shared, read-only data (many characters use one).
 // Layer 0 holds named states, each with one clip, a loop flag, a speed and optionally a float
 // parameter that multiplies the speed. The first state added is the default (entry) state.
-//
-// JSON form (content/characters/*.json "controller" or a file of its own):
-//   { "parameters": { "speed": 1 },
-//     "default": "Idle",
-//     "states": [ { "name": "Run", "clip": "Run", "loop": true, "speed": 1, "speedParameter": "speed" } ] }
+// Content describes one with an AnimatorControllerAsset.
 
 #include "platform/animation/ClipLibrary.h"
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -64,11 +58,6 @@ public:
     /// Empty when sound; otherwise the problem (a state without a clip, a speed parameter that is not
     /// declared, a duplicate name).
     std::string Validate() const;
-
-    /// Builds a controller from JSON; the clips are looked up in `clips`. Null with `error` naming
-    /// `source` and the field at fault.
-    static std::shared_ptr<AnimatorController> Parse(const nlohmann::json& json, const ClipLibrary& clips,
-                                                     std::string_view source, std::string& error);
 
 private:
     std::vector<AnimatorState> _states;

@@ -16,7 +16,7 @@ namespace Platform::Animation {
 namespace {
 
 using S = HumanoidSkeleton;
-using nlohmann::json;
+using nlohmann::ordered_json;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTau = 2.0f * kPi;
@@ -421,18 +421,63 @@ std::shared_ptr<AnimationClip> Bake(std::string name, float length, bool loop, f
     return clip;
 }
 
-json State(const char* name, const char* clip, bool loop = true, bool speedScaled = false) {
-    json s{{"name", name}, {"clip", clip}};
-    if (!loop) s["loop"] = false;
-    if (speedScaled) s["speedParameter"] = "speed";
-    return s;
+struct StateRow {
+    const char* Name;
+    const char* Clip;
+    bool Loop;
+    bool SpeedScaled; // by the "speed" parameter: the run cycles
+};
+
+constexpr StateRow kPlayerStates[] = {
+    {"Idle", "Idle", true, false},
+    {"Run", "Run", true, true},
+    {"RunAim", "RunAim", true, true},
+    {"HitRun", "HitRun", false, false},
+    {"HitIdle", "HitIdle", false, false},
+    {"Fall", "Fall", false, false},
+    {"Disappointed", "Disappointed", true, false},
+    {"Dance1", "Dance1", true, false},
+    {"Dance2", "Dance2", true, false},
+    {"Dance3", "Dance3", true, false},
+    {"ShotJump", "ShotJump", true, false},
+};
+
+constexpr StateRow kEnemyStates[] = {
+    {"_idle_notInCombat", "IdleRelaxed", true, false},
+    {"_idle_inCombat", "IdleCombat", true, false},
+    {"_run", "Run", true, true},
+    {"_hitReaction_idle", "HitIdle", false, false},
+    {"_hitReaction_run", "HitRun", false, false},
+};
+
+template <size_t N> ordered_json ControllerJson(const StateRow (&rows)[N]) {
+    ordered_json states = ordered_json::array();
+    for (const StateRow& r : rows) {
+        ordered_json s{{"Name", r.Name},
+                       {"Clip", {{"asset", std::string("animations/") + r.Clip + ".json"}}}};
+        if (!r.Loop) s["Loop"] = false;
+        if (r.SpeedScaled) s["SpeedParameter"] = "speed";
+        states.push_back(std::move(s));
+    }
+    return ordered_json{{"type", "Platform::Animation::AnimatorControllerAsset"},
+                        {"Parameters", {{"speed", 1.0}}},
+                        {"DefaultState", rows[0].Name},
+                        {"States", std::move(states)}};
 }
 
-std::shared_ptr<AnimatorController> ControllerFrom(const json& j, const ClipLibrary& clips,
-                                                   const char* what) {
-    std::string error;
-    auto controller = AnimatorController::Parse(j, clips, what, error);
-    if (!controller) Log::Error(error);
+template <size_t N>
+std::shared_ptr<AnimatorController> ControllerFrom(const StateRow (&rows)[N], const ClipLibrary& clips) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddFloat("speed", 1.0f);
+    for (const StateRow& r : rows) {
+        ClipPtr clip = clips.Find(r.Clip);
+        if (!clip) {
+            Log::Error(std::string("Humanoid animator: the clip \"") + r.Clip + "\" of the state \"" +
+                       r.Name + "\" is missing");
+            return nullptr;
+        }
+        controller->AddState(r.Name, std::move(clip), r.Loop, 1.0f, r.SpeedScaled ? "speed" : "");
+    }
     return controller;
 }
 
@@ -484,32 +529,20 @@ ClipLibrary HumanoidClips::MakeLibrary() {
     return library;
 }
 
-json HumanoidClips::PlayerControllerJson() {
-    return json{
-        {"parameters", {{"speed", 1.0}}},
-        {"default", "Idle"},
-        {"states",
-         {State("Idle", "Idle"), State("Run", "Run", true, true), State("RunAim", "RunAim", true, true),
-          State("HitRun", "HitRun", false), State("HitIdle", "HitIdle", false), State("Fall", "Fall", false),
-          State("Disappointed", "Disappointed"), State("Dance1", "Dance1"), State("Dance2", "Dance2"),
-          State("Dance3", "Dance3"), State("ShotJump", "ShotJump")}}};
+ordered_json HumanoidClips::PlayerControllerJson() {
+    return ControllerJson(kPlayerStates);
 }
 
-json HumanoidClips::EnemyControllerJson() {
-    return json{{"parameters", {{"speed", 1.0}}},
-                {"default", "_idle_notInCombat"},
-                {"states",
-                 {State("_idle_notInCombat", "IdleRelaxed"), State("_idle_inCombat", "IdleCombat"),
-                  State("_run", "Run", true, true), State("_hitReaction_idle", "HitIdle", false),
-                  State("_hitReaction_run", "HitRun", false)}}};
+ordered_json HumanoidClips::EnemyControllerJson() {
+    return ControllerJson(kEnemyStates);
 }
 
 std::shared_ptr<AnimatorController> HumanoidClips::PlayerController(const ClipLibrary& clips) {
-    return ControllerFrom(PlayerControllerJson(), clips, "player animator");
+    return ControllerFrom(kPlayerStates, clips);
 }
 
 std::shared_ptr<AnimatorController> HumanoidClips::EnemyController(const ClipLibrary& clips) {
-    return ControllerFrom(EnemyControllerJson(), clips, "enemy animator");
+    return ControllerFrom(kEnemyStates, clips);
 }
 
 } // namespace Platform::Animation

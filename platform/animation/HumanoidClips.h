@@ -10,7 +10,7 @@
 
 #include "platform/animation/AnimatorController.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <vector>
@@ -27,11 +27,11 @@ public:
     static std::vector<std::shared_ptr<AnimationClip>> Make();
     static ClipLibrary MakeLibrary();
 
-    /// The player's and the enemy's animator controllers as content data (what
-    /// content/characters/*_animator.json hold).
-    static nlohmann::json PlayerControllerJson();
-    static nlohmann::json EnemyControllerJson();
-    /// The same, built over `clips`; null (with the problem logged) when a clip is missing.
+    /// The player's and the enemy's animator controllers as content files
+    /// (content/characters/*_animator.json), naming the clips under animations/.
+    static nlohmann::ordered_json PlayerControllerJson();
+    static nlohmann::ordered_json EnemyControllerJson();
+    /// The same controllers over `clips`; null (with the problem logged) when a clip is missing.
     static std::shared_ptr<AnimatorController> PlayerController(const ClipLibrary& clips);
     static std::shared_ptr<AnimatorController> EnemyController(const ClipLibrary& clips);
 };

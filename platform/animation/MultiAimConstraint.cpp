@@ -21,6 +21,14 @@ Quat FromYawPitchRoll(const Vec3& e) {
 
 } // namespace
 
+void MultiAimConstraint::Describe(Assets::Fields<MultiAimConstraint>& f) {
+    f.Base<RigConstraint>().Field("AimAxis", &MultiAimConstraint::AimAxis);
+    f.Field("Sources", &MultiAimConstraint::Sources).Field("Offset", &MultiAimConstraint::Offset);
+    f.Field("MaxAngle", &MultiAimConstraint::MaxAngle).Field("ConstrainX", &MultiAimConstraint::ConstrainX);
+    f.Field("ConstrainY", &MultiAimConstraint::ConstrainY)
+        .Field("ConstrainZ", &MultiAimConstraint::ConstrainZ);
+}
+
 void MultiAimConstraint::Solve(float weight) {
     SceneObject* object = ConstrainedObject.Get();
     if (!object || glm::dot(AimAxis, AimAxis) < 1e-12f) return;

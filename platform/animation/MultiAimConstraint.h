@@ -15,6 +15,9 @@ public:
         Ref<SceneObject> Target;
         /// Relative weight among the sources; sources at 0 are ignored.
         float Weight = 1.0f;
+        static void Describe(Assets::Fields<Source>& f) {
+            f.Field("Target", &Source::Target).Field("Weight", &Source::Weight);
+        }
     };
 
     /// The bone's local axis that should point at the targets (unit length not required).
@@ -27,6 +30,8 @@ public:
     /// Which axes of the parent's space the turn may use (pitch x, yaw y, roll z of the turn, in
     /// yaw-pitch-roll order): only y turns the bone about the parent's up axis.
     bool ConstrainX = true, ConstrainY = true, ConstrainZ = true;
+
+    static void Describe(Assets::Fields<MultiAimConstraint>& f);
 
     void AddSource(SceneObject& target, float weight = 1.0f) {
         Sources.push_back({Ref<SceneObject>(target), weight});

@@ -13,6 +13,7 @@ class Rig : public Behaviour {
 public:
     /// 0..1 (values outside are clamped when the rig runs).
     float Weight = 1.0f;
+    static void Describe(Assets::Fields<Rig>& f) { f.Field("Weight", &Rig::Weight); }
 
     /// Gathers the constraints again.
     void Collect();

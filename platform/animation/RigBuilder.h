@@ -16,11 +16,15 @@ class Animator;
 struct RigLayer {
     Ref<Rig> Target;
     bool Active = true;
+    static void Describe(Assets::Fields<RigLayer>& f) {
+        f.Field("Rig", &RigLayer::Target).Field("Active", &RigLayer::Active);
+    }
 };
 
 class RigBuilder : public Behaviour {
 public:
     std::vector<RigLayer> Layers;
+    static void Describe(Assets::Fields<RigBuilder>& f) { f.Field("Layers", &RigBuilder::Layers); }
 
     void AddLayer(Rig& rig, bool active = true);
     /// Collects each rig's constraints and the rest poses of the bones only the rigs move. Runs on

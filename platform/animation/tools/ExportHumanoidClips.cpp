@@ -2,6 +2,7 @@
 // CONTENT_DIR/animations/<clip>.json and its animator controllers to
 // CONTENT_DIR/characters/{player,enemy}_animator.json.
 
+#include "platform/animation/AnimationClipAsset.h"
 #include "platform/animation/HumanoidClips.h"
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 bool AllNumbers(const json& j) {
     for (const json& e : j)
@@ -46,7 +47,7 @@ void Print(const json& j, std::string& out, int depth) {
     }
 }
 
-bool Write(const std::filesystem::path& file, const nlohmann::json& j) {
+bool Write(const std::filesystem::path& file, const json& j) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     std::string text;
     Print(j, text, 0);
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(content / "characters", ec);
     bool ok = true;
     for (auto& clip : HumanoidClips::Make())
-        ok = Write(content / "animations" / (clip->Name + ".json"), ClipLibrary::ToJson(*clip)) && ok;
+        ok = Write(content / "animations" / (clip->Name + ".json"), AnimationClipAsset::ToJson(*clip)) && ok;
     ok = Write(content / "characters" / "player_animator.json", HumanoidClips::PlayerControllerJson()) && ok;
     ok = Write(content / "characters" / "enemy_animator.json", HumanoidClips::EnemyControllerJson()) && ok;
     return ok ? 0 : 1;

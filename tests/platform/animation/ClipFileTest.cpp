@@ -1,31 +1,49 @@
-#include "platform/animation/AnimatorController.h"
-#include "platform/animation/ClipLibrary.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/animation/Animator.h"
+#include "platform/assets/ContentLibrary.h"
+#include "tests/platform/assets/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 using namespace Platform;
 using namespace Platform::Animation;
-using nlohmann::json;
+using Platform::Testing::TempDir;
+using Platform::Testing::TestRuntime;
 
 namespace {
 
-TEST(ClipFileTest, ClipsSurviveTheirJsonFormAndSampleBetweenKeys) {
+// A content root in a temp folder with the animation types registered.
+struct Content {
+    TestRuntime rt;
+    TempDir dir;
+    Assets::TypeRegistry types;
+    Content() { RegisterTypes(types); }
+    std::string Problems(const Assets::ContentLibrary& library) const {
+        std::string out;
+        for (auto& p : library.Problems())
+            out += p.Message() + "\n";
+        return out;
+    }
+};
+
+const char* kClipHeader = R"("type": "Platform::Animation::AnimationClipAsset")";
+
+TEST(ClipFileTest, ClipsSurviveTheirFileFormAndSampleBetweenKeys) {
     AnimationClip clip("Wave", 0.5f);
     clip.AddRotationEuler("Hand", 0.0f, {0, 0, 0});
     clip.AddRotationEuler("Hand", 0.25f, {10, 80, -30});
-    clip.AddRotationEuler("Hand", 0.5f, {0, 0, 0});
+    clip.AddRotationEuler("Hand", 0.5f, {0, 89.999f, 20}); // close to where Euler angles lose precision
     clip.AddPosition("Hips", 0.0f, {0, 1, 0});
     clip.AddPosition("Hips", 0.5f, {0, 1.1f, 0.2f});
-    std::string error;
-    auto back = ClipLibrary::Parse(json::parse(ClipLibrary::ToJson(clip).dump()), "wave.json", error);
-    ASSERT_TRUE(back) << error;
-    EXPECT_EQ(back->Name, "Wave");
+    Content c;
+    c.dir.Write("animations/Wave.json", AnimationClipAsset::ToJson(clip).dump());
+    Assets::ContentLibrary library(c.dir.Path(), c.types);
+    auto asset = library.LoadConfig<AnimationClipAsset>("animations/Wave.json");
+    ASSERT_TRUE(asset) << c.Problems(library);
+    ClipPtr back = asset->Clip();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Name, "Wave"); // the file's name
     EXPECT_FLOAT_EQ(back->Length, 0.5f);
     for (float t : {0.0f, 0.1f, 0.25f, 0.4f, 0.5f}) {
         Quat a = clip.FindTrack("Hand")->SampleRotation(t), b = back->FindTrack("Hand")->SampleRotation(t);
@@ -34,98 +52,108 @@ TEST(ClipFileTest, ClipsSurviveTheirJsonFormAndSampleBetweenKeys) {
                                   back->FindTrack("Hips")->SamplePosition(t)),
                     0.0f, 1e-4f);
     }
-    // Half way between two keys is half the turn; outside the keys the end values hold.
-    const BoneTrack& hips = *back->FindTrack("Hips");
-    EXPECT_NEAR(hips.SamplePosition(0.25f).z, 0.1f, 1e-5f);
-    EXPECT_NEAR(hips.SamplePosition(9.0f).y, 1.1f, 1e-5f);
+    // Half way between two keys is half the move; outside the keys the end values hold.
+    EXPECT_NEAR(back->FindTrack("Hips")->SamplePosition(0.25f).z, 0.1f, 1e-5f);
+    EXPECT_NEAR(back->FindTrack("Hips")->SamplePosition(9.0f).y, 1.1f, 1e-5f);
 }
 
 TEST(ClipFileTest, BadClipFilesNameTheFileAndTheFault) {
     struct Case {
-        const char* text;
+        const char* body;
         const char* fault;
     };
+    // Problems found while loading, then problems found when the clip is first used.
     const Case cases[] = {
-        {R"([1, 2])", "one JSON object"},
-        {R"({"length": 1})", "\"name\""},
-        {R"({"name": "A", "length": "long"})", "\"length\""},
-        {R"({"name": "A", "length": -1})", "length -1"},
-        {R"({"name": "A", "length": 1, "tracks": {}})", "\"tracks\" must be an array"},
-        {R"({"name": "A", "length": 1, "tracks": [{"rotation": []}]})",
-         "tracks[0]: each track needs a \"bone\""},
-        {R"({"name": "A", "length": 1, "tracks": [{"bone": "B", "rotation": [[0, 1, 2]]}]})",
-         "tracks[0].rotation[0]: expected [time, x, y, z]"},
-        {R"({"name": "A", "length": 1, "tracks": [{"bone": "B", "position": [[0, 1, 2, "x"]]}]})",
-         "tracks[0].position[0]"},
-        {R"({"name": "A", "length": 1, "tracks": [{"bone": "B", "rotation": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}]})",
-         "out of time order"},
-        {R"({"name": "A", "length": 1, "tracks": [{"bone": "B", "rotation": [[2, 0, 0, 0]]}]})",
-         "outside 0..1"},
-        {R"({"name": "A", "length": 1, "tracks": [{"bone": "B"}]})", "has no keys"},
-        {R"({"name": "A", "length": 1, "tracks": [{"bone": "B", "rotation": [[0, 0, 0, 0]]},
-                                                   {"bone": "B", "rotation": [[0, 0, 0, 0]]}]})",
-         "a second track for bone \"B\""},
+        {R"("Length": "long")", "field 'Length'"},
+        {R"("Tracks": [{"Bone": "B", "Rotation": [[0, 1, 2]]}])",
+         "field 'Tracks[0].Rotation[0]': expected a [time, x, y, z] key"},
+        {R"("Tracks": [{"Bone": "B", "Position": [[0, 1, 2, "x"]]}])", "field 'Tracks[0].Position[0]"},
+        {R"("Tracks": [{"Bone": "B", "Rotation": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}])",
+         "key times must increase"},
+        {R"("Tracks": [{"Bone": "B", "Rotation": [[-1, 0, 0, 0]]}])", "before the start of the clip"},
+        {R"("Tracks": [{"Bone": "B", "Rotatoin": []}])", "field 'Tracks[0].Rotatoin'"},
+        {R"("Length": -1)", "length -1 is not a positive number of seconds"},
+        {R"("Length": 1, "Tracks": [{"Bone": "B", "Rotation": [[2, 0, 0, 0]]}])", "outside 0..1"},
+        {R"("Tracks": [{"Bone": "B"}])", "has no keys"},
+        {R"("Tracks": [{"Bone": "B", "Rotation": [[0, 0, 0, 0]]}, {"Bone": "B", "Rotation": [[0, 0, 0, 0]]}])",
+         "Tracks[1]: a second track for the bone \"B\""},
     };
-    for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(ClipLibrary::Parse(json::parse(c.text), "content/animations/a.json", error)) << c.text;
-        EXPECT_NE(error.find("content/animations/a.json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << "expected \"" << c.fault << "\" in: " << error;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.body);
+        Content c;
+        c.dir.Write("animations/Bad.json", std::string("{") + kClipHeader + ", " + k.body + "}");
+        Assets::ContentLibrary library(c.dir.Path(), c.types);
+        auto asset = library.LoadConfig<AnimationClipAsset>("animations/Bad.json");
+        if (asset) {
+            EXPECT_FALSE(asset->Clip());
+        }
+        std::string messages = c.Problems(library) + c.rt.LogText();
+        EXPECT_NE(messages.find("animations/Bad.json"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(k.fault), std::string::npos) << "expected \"" << k.fault << "\" in:\n"
+                                                             << messages;
     }
 }
 
-TEST(ClipFileTest, AFolderLoadsItsGoodFilesAndReportsTheOthers) {
-    Testing::TestRuntime rt;
-    auto dir = std::filesystem::temp_directory_path() / ("ketch_clips_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "good.json") << R"({"name": "Good", "length": 1, "tracks": []})";
-    std::ofstream(dir / "broken.json") << R"({"name": "Broken", "length": )";
-    std::ofstream(dir / "notes.txt") << "not a clip";
-    ClipLibrary library;
-    EXPECT_EQ(library.LoadDirectory(dir), 1u);
-    EXPECT_TRUE(library.Find("Good"));
-    EXPECT_EQ(rt.Errors("broken.json: not valid JSON"), 1u);
-    EXPECT_EQ(library.LoadDirectory(dir / "missing"), 0u);
-    EXPECT_EQ(rt.Errors("cannot read the folder"), 1u);
-    std::filesystem::remove_all(dir);
-}
-
-TEST(ClipFileTest, ControllersComeFromJsonWithTheirClipsChecked) {
-    ClipLibrary clips;
-    clips.Add(std::make_shared<AnimationClip>("Idle", 1.0f));
-    clips.Add(std::make_shared<AnimationClip>("RunCycle", 0.7f));
-    std::string error;
-    auto controller = AnimatorController::Parse(json::parse(R"({
-        "parameters": {"speed": 1},
-        "default": "Idle",
-        "states": [{"name": "Run", "clip": "RunCycle", "speedParameter": "speed"},
-                   {"name": "Idle"},
-                   {"name": "Hit", "clip": "Idle", "loop": false, "speed": 1.5}]})"),
-                                                clips, "controller.json", error);
-    ASSERT_TRUE(controller) << error;
-    ASSERT_EQ(controller->States().size(), 3u);
-    EXPECT_EQ(controller->States()[size_t(controller->DefaultState())].Name, "Idle");
-    EXPECT_EQ(controller->States()[0].Clip->Name, "RunCycle");
-    EXPECT_FALSE(controller->States()[2].Loop);
-    EXPECT_FLOAT_EQ(controller->States()[2].Speed, 1.5f);
+TEST(ClipFileTest, ControllersComeFromContentAndAnimatorsTakeThemFromTemplates) {
+    Content c;
+    c.dir.Write("animations/Idle.json",
+                std::string("{") + kClipHeader +
+                    R"(, "Length": 1, "Tracks": [{"Bone": "Arm", "Rotation": [[0, 0, 30, 0]]}]})");
+    c.dir.Write("animations/RunCycle.json", std::string("{") + kClipHeader + R"(, "Length": 0.7})");
+    c.dir.Write("characters/hero_animator.json", R"({"type": "AnimatorControllerAsset",
+        "Parameters": {"speed": 1}, "DefaultState": "Idle",
+        "States": [{"Name": "Run", "Clip": {"asset": "animations/RunCycle.json"}, "SpeedParameter": "speed"},
+                   {"Name": "Idle", "Clip": {"asset": "animations/Idle.json"}},
+                   {"Name": "Hit", "Clip": {"asset": "animations/Idle.json"}, "Loop": false, "Speed": 1.5}]})");
+    c.dir.Write("templates/hero.json", R"({"name": "Hero",
+        "components": [{"type": "Animator", "Controller": {"asset": "characters/hero_animator.json"}}],
+        "children": [{"name": "Arm"}]})");
+    Assets::ContentLibrary library(c.dir.Path(), c.types);
+    auto hero = library.LoadTemplate("templates/hero.json");
+    ASSERT_TRUE(hero) << c.Problems(library);
+    SceneObject& instance = hero->Instantiate(c.rt.GetEngine(), nullptr);
+    c.rt.Step();
+    Animator* animator = instance.GetComponent<Animator>();
+    ASSERT_TRUE(animator && animator->Controller());
+    const AnimatorController& controller = *animator->Controller();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Idle"));
+    EXPECT_EQ(controller.States()[0].Clip->Name, "RunCycle");
+    EXPECT_FALSE(controller.States()[2].Loop);
+    EXPECT_FLOAT_EQ(controller.States()[2].Speed, 1.5f);
+    EXPECT_NEAR(glm::degrees(glm::eulerAngles(instance.GetTransform().Find("Arm")->LocalRotation())).y, 30.0f,
+                1e-3f);
 
     struct Case {
-        const char* text;
+        const char* states;
         const char* fault;
     };
     const Case cases[] = {
-        {R"({"states": []})", "\"states\" must be a non-empty array"},
-        {R"({"states": [{"name": "Run", "clip": "Sprint"}]})", "states[0].clip: no clip named \"Sprint\""},
-        {R"({"states": [{"name": "Run", "clip": "RunCycle", "speedParameter": "pace"}]})",
+        {R"("States": [])", "needs at least one state"},
+        {R"("States": [{"Name": "Run", "Clip": {"asset": "animations/Sprint.json"}}])",
+         "field 'States[0].Clip'"},
+        {R"("States": [{"Name": "Run", "Clip": {"asset": "animations/Idle.json"}, "SpeedParameter": "pace"}])",
          "\"pace\", which is not declared"},
-        {R"({"states": [{"name": "Idle"}, {"name": "Idle"}]})", "two states are named \"Idle\""},
-        {R"({"states": [{"name": "Idle"}], "default": "Jump"})", "no state named \"Jump\""},
-        {R"({"parameters": {"speed": "fast"}, "states": [{"name": "Idle"}]})", "parameters.speed"},
-        {R"({"states": [{"name": "Idle", "loop": 1}]})", "states[0].loop"},
+        {R"("States": [{"Name": "Idle", "Clip": {"asset": "animations/Idle.json"}},
+                       {"Name": "Idle", "Clip": {"asset": "animations/Idle.json"}}])",
+         "two states are named \"Idle\""},
+        {R"("States": [{"Name": "Idle", "Clip": {"asset": "animations/Idle.json"}}], "DefaultState": "Jump")",
+         "no state is named \"Jump\""},
+        {R"("Parameters": {"speed": "fast"}, "States": [])", "field 'Parameters"},
     };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(AnimatorController::Parse(json::parse(c.text), clips, "c.json", error)) << c.text;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << "expected \"" << c.fault << "\" in: " << error;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.states);
+        c.rt.ClearLog();
+        c.dir.Write("characters/bad.json",
+                    std::string(R"({"type": "AnimatorControllerAsset", )") + k.states + "}");
+        Assets::ContentLibrary fresh(c.dir.Path(), c.types);
+        auto asset = fresh.LoadConfig<AnimatorControllerAsset>("characters/bad.json");
+        if (asset) {
+            EXPECT_FALSE(asset->Controller());
+        }
+        std::string messages = c.Problems(fresh) + c.rt.LogText();
+        EXPECT_NE(messages.find("characters/bad.json"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(k.fault), std::string::npos) << "expected \"" << k.fault << "\" in:\n"
+                                                             << messages;
     }
 }
 

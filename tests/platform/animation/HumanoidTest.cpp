@@ -1,14 +1,13 @@
+#include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanoidBuilder.h"
 #include "platform/animation/HumanoidClips.h"
 #include "platform/animation/Rig.h"
+#include "platform/assets/ContentLibrary.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <fstream>
 
 using namespace Platform;
 using namespace Platform::Animation;
@@ -18,29 +17,34 @@ using S = HumanoidSkeleton;
 namespace {
 
 std::filesystem::path ContentDir() {
-    const char* src = std::getenv("KETCH_SOURCE_DIR");
-    return std::filesystem::path(src ? src : ".") / "content";
+    return std::filesystem::path(KETCH_SOURCE_DIR) / "content";
 }
 
-std::shared_ptr<AnimatorController> LoadController(const ClipLibrary& clips, const char* file) {
-    std::ifstream in(ContentDir() / "characters" / file);
-    std::string error;
-    auto controller =
-        AnimatorController::Parse(nlohmann::json::parse(in, nullptr, false), clips, file, error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
-}
+// The real content tree, with the animation types registered.
+struct AnimationContent {
+    Assets::TypeRegistry types;
+    std::unique_ptr<Assets::ContentLibrary> library;
+    AnimationContent() {
+        RegisterTypes(types);
+        library = std::make_unique<Assets::ContentLibrary>(ContentDir(), types);
+    }
+    std::shared_ptr<const AnimatorController> Controller(const char* file) {
+        auto asset = library->LoadConfig<AnimatorControllerAsset>(std::string("characters/") + file);
+        EXPECT_TRUE(asset) << file;
+        return asset ? asset->Controller() : nullptr;
+    }
+};
 
-// The humanoid with the player's animator, its clips loaded from the content files.
+// The humanoid with the player's (or the enemy's) animator from the content files.
 struct Humanoid {
     TestRuntime rt;
-    ClipLibrary clips;
+    AnimationContent content;
     HumanoidCharacter c;
 
     explicit Humanoid(const char* controllerFile = "player_animator.json") {
-        clips.LoadDirectory(ContentDir() / "animations");
         HumanoidOptions options;
-        options.Controller = LoadController(clips, controllerFile);
+        options.Controller = content.Controller(controllerFile);
+        EXPECT_TRUE(options.Controller) << rt.LogText();
         c = HumanoidBuilder::Build(rt.GetEngine(), options);
     }
     Vec3 At(std::string_view bone) const { return c.Bone(bone)->Position(); }
@@ -55,11 +59,14 @@ struct Mover : Behaviour {
 
 TEST(HumanoidTest, ContentClipsAndAnimatorsLoadWithEveryState) {
     TestRuntime rt;
-    ClipLibrary clips;
-    EXPECT_EQ(clips.LoadDirectory(ContentDir() / "animations"), HumanoidClips::Make().size());
+    AnimationContent content;
+    for (auto& clip : HumanoidClips::Make()) {
+        auto asset = content.library->LoadConfig<AnimationClipAsset>("animations/" + clip->Name + ".json");
+        ASSERT_TRUE(asset && asset->Clip()) << clip->Name;
+    }
+    auto player = content.Controller("player_animator.json");
+    auto enemy = content.Controller("enemy_animator.json");
     EXPECT_EQ(rt.Errors(), 0u) << rt.LogText();
-    auto player = LoadController(clips, "player_animator.json");
-    auto enemy = LoadController(clips, "enemy_animator.json");
     ASSERT_TRUE(player && enemy);
     for (const char* state : {"Idle", "Run", "RunAim", "HitRun", "HitIdle", "Fall", "Disappointed", "Dance1",
                               "Dance2", "Dance3", "ShotJump"})
