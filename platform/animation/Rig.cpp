@@ -35,6 +35,8 @@ void RigBuilder::AddLayer(Rig& rig, bool active) {
 
 void RigBuilder::Build() {
     Animator* animator = GetComponent<Animator>();
+    _animator = Ref<Animator>(animator);
+    _hasAnimator = animator != nullptr;
     if (animator) animator->EnsureBound();
     _rests.clear();
     for (auto& layer : Layers) {
@@ -52,8 +54,9 @@ void RigBuilder::Build() {
 }
 
 bool RigBuilder::ShouldEvaluate() const {
-    const Animator* animator = GetComponent<Animator>();
-    return !animator || animator->IsActive();
+    if (!_hasAnimator) return true;
+    const Animator* animator = _animator.Get();
+    return animator && animator->IsActive();
 }
 
 void RigBuilder::Evaluate() {

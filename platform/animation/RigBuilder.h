@@ -43,6 +43,8 @@ private:
         Quat Rotation;
     };
     std::vector<Rest> _rests;
+    Ref<Animator> _animator; // the one beside, found at build
+    bool _hasAnimator = false;
     bool _registered = false;
 };
 
