@@ -1,6 +1,6 @@
 #include "platform/animation/HumanoidSkeleton.h"
 
-#include <array>
+#include <vector>
 
 namespace Platform::Animation {
 
@@ -22,8 +22,8 @@ BoneShape Limb(float radius, float length, BodyPaint paint = BodyPaint::Body) {
     return Capsule(radius, length + radius, {0, -length * 0.5f, 0}, paint);
 }
 
-const std::array<HumanoidBone, 18>& Table() {
-    static const std::array<HumanoidBone, 18> bones{{
+std::vector<HumanoidBone> MakeTable() {
+    std::vector<HumanoidBone> bones{
         {S::kHips,
          "",
          {0, S::kHipsHeight, 0},
@@ -42,67 +42,47 @@ const std::array<HumanoidBone, 18>& Table() {
          {0, 0.08f, 0},
          {K::Sphere, {0.14f, 0, 0}, {0, 0.115f, 0.01f}, {0, 1, 0}, BodyPaint::Skin},
          {true, 0.10f, J::Cone, {35.0f, 30.0f}}},
-        {S::kLeftUpperArm,
-         S::kChest,
-         {-kShoulder, 0.16f, 0},
-         Limb(0.06f, S::kUpperArmLength),
-         {true, 0.03f, J::Cone, {80.0f, 40.0f}}},
-        {S::kLeftLowerArm,
-         S::kLeftUpperArm,
-         {0, -S::kUpperArmLength, 0},
-         Limb(0.05f, S::kLowerArmLength, BodyPaint::Skin),
-         {true, 0.02f, J::Hinge, {-130.0f, 0.0f}}},
-        {S::kLeftHand,
-         S::kLeftLowerArm,
-         {0, -S::kLowerArmLength, 0},
-         {K::Sphere, {0.06f, 0, 0}, {0, -0.04f, 0}, {0, 1, 0}, BodyPaint::Accent},
-         {}},
-        {S::kRightUpperArm,
-         S::kChest,
-         {kShoulder, 0.16f, 0},
-         Limb(0.06f, S::kUpperArmLength),
-         {true, 0.03f, J::Cone, {80.0f, 40.0f}}},
-        {S::kRightLowerArm,
-         S::kRightUpperArm,
-         {0, -S::kUpperArmLength, 0},
-         Limb(0.05f, S::kLowerArmLength, BodyPaint::Skin),
-         {true, 0.02f, J::Hinge, {-130.0f, 0.0f}}},
-        {S::kRightHand,
-         S::kRightLowerArm,
-         {0, -S::kLowerArmLength, 0},
-         {K::Sphere, {0.06f, 0, 0}, {0, -0.04f, 0}, {0, 1, 0}, BodyPaint::Accent},
-         {}},
-        {S::kLeftUpperLeg,
-         S::kHips,
-         {-kHipWidth, -0.05f, 0},
-         Limb(0.085f, S::kUpperLegLength, BodyPaint::Dark),
-         {true, 0.10f, J::Cone, {70.0f, 20.0f}}},
-        {S::kLeftLowerLeg,
-         S::kLeftUpperLeg,
-         {0, -S::kUpperLegLength, 0},
-         Limb(0.07f, S::kLowerLegLength, BodyPaint::Dark),
-         {true, 0.06f, J::Hinge, {0.0f, 140.0f}}},
-        {S::kLeftFoot,
-         S::kLeftLowerLeg,
-         {0, -S::kLowerLegLength, 0},
-         {K::Box, {0.11f, 0.08f, 0.24f}, {0, -0.03f, 0.05f}, {0, 1, 0}, BodyPaint::Accent},
-         {}},
-        {S::kRightUpperLeg,
-         S::kHips,
-         {kHipWidth, -0.05f, 0},
-         Limb(0.085f, S::kUpperLegLength, BodyPaint::Dark),
-         {true, 0.10f, J::Cone, {70.0f, 20.0f}}},
-        {S::kRightLowerLeg,
-         S::kRightUpperLeg,
-         {0, -S::kUpperLegLength, 0},
-         Limb(0.07f, S::kLowerLegLength, BodyPaint::Dark),
-         {true, 0.06f, J::Hinge, {0.0f, 140.0f}}},
-        {S::kRightFoot,
-         S::kRightLowerLeg,
-         {0, -S::kLowerLegLength, 0},
-         {K::Box, {0.11f, 0.08f, 0.24f}, {0, -0.03f, 0.05f}, {0, 1, 0}, BodyPaint::Accent},
-         {}},
-    }};
+    };
+    // The limbs, left then right: mirror images across the body's YZ plane.
+    for (bool right : {false, true}) {
+        const float x = right ? 1.0f : -1.0f;
+        auto side = [right](std::string_view left, std::string_view rightName) {
+            return right ? rightName : left;
+        };
+        const BoneShape hand{K::Sphere, {0.06f, 0, 0}, {0, -0.04f, 0}, {0, 1, 0}, BodyPaint::Accent};
+        const BoneShape foot{K::Box, {0.11f, 0.08f, 0.24f}, {0, -0.03f, 0.05f}, {0, 1, 0}, BodyPaint::Accent};
+        const auto upperArm = side(S::kLeftUpperArm, S::kRightUpperArm);
+        const auto lowerArm = side(S::kLeftLowerArm, S::kRightLowerArm);
+        const auto upperLeg = side(S::kLeftUpperLeg, S::kRightUpperLeg);
+        const auto lowerLeg = side(S::kLeftLowerLeg, S::kRightLowerLeg);
+        bones.push_back({upperArm,
+                         S::kChest,
+                         {x * kShoulder, 0.16f, 0},
+                         Limb(0.06f, S::kUpperArmLength),
+                         {true, 0.03f, J::Cone, {80.0f, 40.0f}}});
+        bones.push_back({lowerArm,
+                         upperArm,
+                         {0, -S::kUpperArmLength, 0},
+                         Limb(0.05f, S::kLowerArmLength, BodyPaint::Skin),
+                         {true, 0.02f, J::Hinge, {-130.0f, 0.0f}}});
+        bones.push_back({side(S::kLeftHand, S::kRightHand), lowerArm, {0, -S::kLowerArmLength, 0}, hand, {}});
+        bones.push_back({upperLeg,
+                         S::kHips,
+                         {x * kHipWidth, -0.05f, 0},
+                         Limb(0.085f, S::kUpperLegLength, BodyPaint::Dark),
+                         {true, 0.10f, J::Cone, {70.0f, 20.0f}}});
+        bones.push_back({lowerLeg,
+                         upperLeg,
+                         {0, -S::kUpperLegLength, 0},
+                         Limb(0.07f, S::kLowerLegLength, BodyPaint::Dark),
+                         {true, 0.06f, J::Hinge, {0.0f, 140.0f}}});
+        bones.push_back({side(S::kLeftFoot, S::kRightFoot), lowerLeg, {0, -S::kLowerLegLength, 0}, foot, {}});
+    }
+    return bones;
+}
+
+const std::vector<HumanoidBone>& Table() {
+    static const std::vector<HumanoidBone> bones = MakeTable();
     return bones;
 }
 

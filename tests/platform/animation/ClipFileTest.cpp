@@ -25,6 +25,22 @@ struct Content {
             out += p.Message() + "\n";
         return out;
     }
+    // Writes a bad file, loads it as a T and uses it (`use` must fail); expects the messages of both
+    // steps to name the file and the fault.
+    template <class T, class Use>
+    void ExpectFault(const std::string& path, const std::string& text, const char* fault, Use use) {
+        rt.ClearLog();
+        dir.Write(path, text);
+        Assets::ContentLibrary library(dir.Path(), types);
+        auto asset = library.LoadConfig<T>(path);
+        if (asset) {
+            EXPECT_FALSE(use(*asset));
+        }
+        std::string messages = Problems(library) + rt.LogText();
+        EXPECT_NE(messages.find(path), std::string::npos) << messages;
+        EXPECT_NE(messages.find(fault), std::string::npos) << "expected \"" << fault << "\" in:\n"
+                                                           << messages;
+    }
 };
 
 const char* kClipHeader = R"("type": "Platform::Animation::AnimationClipAsset")";
@@ -78,19 +94,12 @@ TEST(ClipFileTest, BadClipFilesNameTheFileAndTheFault) {
         {R"("Tracks": [{"Bone": "B", "Rotation": [[0, 0, 0, 0]]}, {"Bone": "B", "Rotation": [[0, 0, 0, 0]]}])",
          "Tracks[1]: a second track for the bone \"B\""},
     };
+    Content c;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.body);
-        Content c;
-        c.dir.Write("animations/Bad.json", std::string("{") + kClipHeader + ", " + k.body + "}");
-        Assets::ContentLibrary library(c.dir.Path(), c.types);
-        auto asset = library.LoadConfig<AnimationClipAsset>("animations/Bad.json");
-        if (asset) {
-            EXPECT_FALSE(asset->Clip());
-        }
-        std::string messages = c.Problems(library) + c.rt.LogText();
-        EXPECT_NE(messages.find("animations/Bad.json"), std::string::npos) << messages;
-        EXPECT_NE(messages.find(k.fault), std::string::npos) << "expected \"" << k.fault << "\" in:\n"
-                                                             << messages;
+        c.ExpectFault<AnimationClipAsset>("animations/Bad.json",
+                                          std::string("{") + kClipHeader + ", " + k.body + "}", k.fault,
+                                          [](const AnimationClipAsset& a) { return a.Clip() != nullptr; });
     }
 }
 
@@ -142,18 +151,9 @@ TEST(ClipFileTest, ControllersComeFromContentAndAnimatorsTakeThemFromTemplates) 
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.states);
-        c.rt.ClearLog();
-        c.dir.Write("characters/bad.json",
-                    std::string(R"({"type": "AnimatorControllerAsset", )") + k.states + "}");
-        Assets::ContentLibrary fresh(c.dir.Path(), c.types);
-        auto asset = fresh.LoadConfig<AnimatorControllerAsset>("characters/bad.json");
-        if (asset) {
-            EXPECT_FALSE(asset->Controller());
-        }
-        std::string messages = c.Problems(fresh) + c.rt.LogText();
-        EXPECT_NE(messages.find("characters/bad.json"), std::string::npos) << messages;
-        EXPECT_NE(messages.find(k.fault), std::string::npos) << "expected \"" << k.fault << "\" in:\n"
-                                                             << messages;
+        c.ExpectFault<AnimatorControllerAsset>(
+            "characters/bad.json", std::string(R"({"type": "AnimatorControllerAsset", )") + k.states + "}",
+            k.fault, [](const AnimatorControllerAsset& a) { return a.Controller() != nullptr; });
     }
 }
 
