@@ -2,13 +2,35 @@
 
 #include "apps/ketch/Options.h"
 #include "platform/app/Host.h"
+#include "platform/app/WindowHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/NullBackend.h"
+#include "platform/render/RenderDemo.h"
+#include "platform/render/Renderer.h"
 
 #include <cstdio>
 #include <memory>
+#include <set>
+
+namespace {
+constexpr const char* kMainScene = "MainScene";
+
+// Scenes built in code; content scenes join through the engine's scene provider.
+std::set<std::string> RegisterBuiltInScenes(Platform::Engine& engine) {
+    Platform::Render::RegisterRenderDemo(engine);
+    return {Platform::Render::kRenderDemoScene};
+}
+
+std::string JoinNames(const std::set<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace Platform;
@@ -22,17 +44,84 @@ int main(int argc, char** argv) {
         std::fputs(Ketch::App::UsageText(), stdout);
         return 0;
     }
+    const bool screenshot = !options.ScreenshotFile.empty();
+    if (options.Headless && screenshot) {
+        std::fputs("ketch: --screenshot needs a GL context and --headless has none; run without --headless "
+                   "(under 'xvfb-run -a' when there is no display)\n",
+                   stderr);
+        return 2;
+    }
+
+    // The window and its GL context come first and go last: the renderer's GL objects live in it.
+    std::unique_ptr<Host> host;
+    std::unique_ptr<Render::RenderBackend> backend;
+    if (options.Headless) {
+        host = std::make_unique<HeadlessHost>(IVec2{options.WindowWidth, options.WindowHeight});
+        backend = std::make_unique<Render::NullBackend>();
+    } else {
+        auto window = std::make_unique<WindowHost>(WindowConfig{options.WindowWidth, options.WindowHeight});
+        std::string error;
+        if (!window->Open(error)) {
+            std::fprintf(stderr, "ketch: %s\nketch: use --headless, or run under 'xvfb-run -a' without a display\n",
+                         error.c_str());
+            return 1;
+        }
+        backend = Render::GlBackend::Create(&error);
+        if (!backend) {
+            std::fprintf(stderr, "ketch: cannot start the GL renderer: %s\n", error.c_str());
+            return 1;
+        }
+        host = std::move(window);
+    }
+
     if (!options.TraceFile.empty() && !Trace::Open(options.TraceFile)) return 1;
     Random::Seed(options.Seed.value_or(Random::CurrentSeed()));
 
     int status = 0;
     {
         Engine engine;
+        Render::Renderer renderer(engine, std::move(backend));
+        renderer.SetSurfaceSizeSource([&host] { return host->FramebufferSize(); });
+        engine.SetService<InputSource>(&host->Input());
+        const std::set<std::string> scenes = RegisterBuiltInScenes(engine);
+
+        std::string scene = options.Scene;
+        if (scene.empty()) {
+            scene = scenes.count(kMainScene) ? kMainScene : Render::kRenderDemoScene;
+            if (scene != kMainScene) Log::Info("No main scene yet; starting " + scene);
+        }
+        if (!engine.LoadSceneNow(scene)) {
+            std::fprintf(stderr, "ketch: cannot start scene '%s'%s\n", scene.c_str(),
+                         scenes.count(scene) ? "" : (" (built-in scenes: " + JoinNames(scenes) + ")").c_str());
+            engine.SetService<InputSource>(nullptr);
+            Trace::Close();
+            return 2;
+        }
+
         RunLimits limits{options.Frames, options.Seconds};
+        bool saved = false;
+        auto afterFrame = [&](Engine& e) {
+            if (!screenshot || saved || e.GetTime().FrameCount() != *options.ScreenshotFrame) return;
+            saved = true;
+            Render::Image image;
+            std::string error;
+            if (!renderer.ReadPixels(image) || !image.SavePng(options.ScreenshotFile, &error)) {
+                std::fprintf(stderr, "ketch: %s\n",
+                             error.empty() ? "the frame could not be read back" : error.c_str());
+                status = 1;
+            }
+            e.Quit();
+        };
         Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", options.Headless}});
-        std::unique_ptr<Host> host = std::make_unique<HeadlessHost>();
-        status = host->Run(engine, limits, {});
+        int runStatus = host->Run(engine, limits, afterFrame);
+        if (status == 0) status = runStatus;
+        if (screenshot && !saved) {
+            std::fprintf(stderr, "ketch: the run ended before frame %llu; no screenshot was written\n",
+                         static_cast<unsigned long long>(*options.ScreenshotFrame));
+            status = 1;
+        }
         Trace::Write({{"type", "run"}, {"event", "end"}, {"frames", engine.GetTime().FrameCount()}});
+        engine.SetService<InputSource>(nullptr);
     }
     Trace::Close();
     return status;

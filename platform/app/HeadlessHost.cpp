@@ -12,6 +12,7 @@ bool LimitReached(const Engine& engine, const RunLimits& limits) {
 int HeadlessHost::Run(Engine& engine, const RunLimits& limits,
                       const std::function<void(Engine&)>& afterFrame) {
     while (!engine.QuitRequested() && !LimitReached(engine, limits)) {
+        _input.BeginFrame();
         engine.Frame(kFrameTime);
         if (afterFrame) afterFrame(engine);
     }
