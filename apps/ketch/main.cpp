@@ -27,7 +27,8 @@ std::set<std::string> RegisterBuiltInScenes(Platform::Engine& engine) {
 
 std::string JoinNames(const std::set<std::string>& names) {
     std::string out;
-    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    for (const auto& n : names)
+        out += (out.empty() ? "" : ", ") + n;
     return out;
 }
 } // namespace
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
         auto window = std::make_unique<WindowHost>(WindowConfig{options.WindowWidth, options.WindowHeight});
         std::string error;
         if (!window->Open(error)) {
-            std::fprintf(stderr, "ketch: %s\nketch: use --headless, or run under 'xvfb-run -a' without a display\n",
+            std::fprintf(stderr,
+                         "ketch: %s\nketch: use --headless, or run under 'xvfb-run -a' without a display\n",
                          error.c_str());
             return 1;
         }
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
         }
         if (!engine.LoadSceneNow(scene)) {
             std::fprintf(stderr, "ketch: cannot start scene '%s'%s\n", scene.c_str(),
-                         scenes.count(scene) ? "" : (" (built-in scenes: " + JoinNames(scenes) + ")").c_str());
+                         scenes.count(scene) ? ""
+                                             : (" (built-in scenes: " + JoinNames(scenes) + ")").c_str());
             engine.SetService<InputSource>(nullptr);
             Trace::Close();
             return 2;

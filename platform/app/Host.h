@@ -21,7 +21,8 @@ class Host {
 public:
     virtual ~Host() = default;
     /// Runs frames until the engine quits or a limit is reached. `afterFrame` runs after each frame.
-    virtual int Run(Engine& engine, const RunLimits& limits, const std::function<void(Engine&)>& afterFrame) = 0;
+    virtual int Run(Engine& engine, const RunLimits& limits,
+                    const std::function<void(Engine&)>& afterFrame) = 0;
     /// Pixels of the drawing surface.
     virtual IVec2 FramebufferSize() const = 0;
     /// Pointer and key input of the current frame.

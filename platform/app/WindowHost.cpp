@@ -28,7 +28,9 @@ void OnGlfwError(int code, const char* text) {
     s_lastError = text ? std::string(text) : "GLFW error " + std::to_string(code);
 }
 
-WindowHost& HostOf(GLFWwindow* window) { return *static_cast<WindowHost*>(glfwGetWindowUserPointer(window)); }
+WindowHost& HostOf(GLFWwindow* window) {
+    return *static_cast<WindowHost*>(glfwGetWindowUserPointer(window));
+}
 
 using RealClock = std::chrono::steady_clock;
 
@@ -37,7 +39,8 @@ using RealClock = std::chrono::steady_clock;
 void WaitUntil(RealClock::time_point deadline) {
     constexpr auto kSpin = std::chrono::microseconds(1500);
     if (RealClock::now() + kSpin < deadline) std::this_thread::sleep_until(deadline - kSpin);
-    while (RealClock::now() < deadline) std::this_thread::yield();
+    while (RealClock::now() < deadline)
+        std::this_thread::yield();
 }
 
 // LeakSanitizer looks for leaks at exit, after glfwTerminate has unloaded the GL, X and driver
@@ -54,7 +57,8 @@ void KeepLibrariesLoaded() {
             return 0;
         },
         &names);
-    for (const auto& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    for (const auto& name : names)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 #endif
 }
 } // namespace
@@ -132,7 +136,8 @@ void WindowHost::OnMouseButton(GLFWwindow* window, int button, int action, int) 
     double x = 0, y = 0;
     glfwGetCursorPos(window, &x, &y);
     WindowHost& host = HostOf(window);
-    host._input.PushPointer(action == GLFW_PRESS ? PointerPhase::Down : PointerPhase::Up, host.ToPixels(x, y));
+    host._input.PushPointer(action == GLFW_PRESS ? PointerPhase::Down : PointerPhase::Up,
+                            host.ToPixels(x, y));
 }
 
 void WindowHost::OnCursor(GLFWwindow* window, double x, double y) {
@@ -144,12 +149,21 @@ void WindowHost::OnKey(GLFWwindow* window, int key, int, int action, int) {
     if (action != GLFW_PRESS) return;
     InputQueue& input = HostOf(window)._input;
     switch (key) {
-    case GLFW_KEY_SPACE: input.PushKeyDown(Key::Space); break;
+    case GLFW_KEY_SPACE:
+        input.PushKeyDown(Key::Space);
+        break;
     case GLFW_KEY_ENTER:
-    case GLFW_KEY_KP_ENTER: input.PushKeyDown(Key::Return); break;
-    case GLFW_KEY_ESCAPE: input.PushKeyDown(Key::Escape); break;
-    case GLFW_KEY_F1: input.PushKeyDown(Key::F1); break;
-    default: break;
+    case GLFW_KEY_KP_ENTER:
+        input.PushKeyDown(Key::Return);
+        break;
+    case GLFW_KEY_ESCAPE:
+        input.PushKeyDown(Key::Escape);
+        break;
+    case GLFW_KEY_F1:
+        input.PushKeyDown(Key::F1);
+        break;
+    default:
+        break;
     }
 }
 
@@ -161,7 +175,9 @@ void WindowHost::SwapBuffers() {
     if (_window) glfwSwapBuffers(_window);
 }
 
-bool WindowHost::CloseRequested() const { return _window && glfwWindowShouldClose(_window); }
+bool WindowHost::CloseRequested() const {
+    return _window && glfwWindowShouldClose(_window);
+}
 
 void WindowHost::RequestClose() {
     if (_window) glfwSetWindowShouldClose(_window, GLFW_TRUE);
@@ -180,8 +196,10 @@ int WindowHost::Run(Engine& engine, const RunLimits& limits, const std::function
         float dt = 1.0f / 60.0f;
         if (!_config.VirtualClock) {
             const RealClock::time_point now = RealClock::now();
-            if (!first) dt = std::chrono::duration<float>(now - last).count();
-            else if (fps > 0) dt = 1.0f / float(fps);
+            if (!first)
+                dt = std::chrono::duration<float>(now - last).count();
+            else if (fps > 0)
+                dt = 1.0f / float(fps);
             last = now;
         }
         first = false;
@@ -189,7 +207,8 @@ int WindowHost::Run(Engine& engine, const RunLimits& limits, const std::function
         if (afterFrame) afterFrame(engine);
         glfwSwapBuffers(_window);
         if (_config.VirtualClock || fps <= 0) continue;
-        const auto period = std::chrono::duration_cast<RealClock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto period =
+            std::chrono::duration_cast<RealClock::duration>(std::chrono::duration<double>(1.0 / fps));
         deadline += period;
         const RealClock::time_point now = RealClock::now();
         if (now - deadline > period)

@@ -16,7 +16,7 @@ struct WindowConfig {
     int Width = 540; // window units
     int Height = 960;
     std::string Title = "Ketch";
-    bool Visible = true;     // hidden windows serve tests and benchmarks
+    bool Visible = true; // hidden windows serve tests and benchmarks
     bool Resizable = true;
     bool VirtualClock = false; // 1/60 s per frame and no pacing (reproducible screenshots)
 };

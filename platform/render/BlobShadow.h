@@ -11,10 +11,10 @@ class BlobShadow final : public RenderComponent {
 public:
     BlobShadow() : RenderComponent(RenderKind::BlobShadow) {}
 
-    float Radius = 0.55f;      // metres, at ground contact
-    float Opacity = 0.45f;     // 0..1 at ground contact
-    float FadeHeight = 4.0f;   // metres above the ground where it has faded out
-    float ProbeHeight = 0.5f;  // the ground is searched from this far above the object's origin
+    float Radius = 0.55f;     // metres, at ground contact
+    float Opacity = 0.45f;    // 0..1 at ground contact
+    float FadeHeight = 4.0f;  // metres above the ground where it has faded out
+    float ProbeHeight = 0.5f; // the ground is searched from this far above the object's origin
 };
 
 } // namespace Platform::Render

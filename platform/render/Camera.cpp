@@ -8,7 +8,9 @@
 
 namespace Platform::Render {
 
-void Camera::SetPixelSize(IVec2 size) { _pixelSize = glm::max(size, IVec2(1)); }
+void Camera::SetPixelSize(IVec2 size) {
+    _pixelSize = glm::max(size, IVec2(1));
+}
 
 Mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();

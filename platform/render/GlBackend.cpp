@@ -39,7 +39,9 @@ GLuint Compile(GLenum type, const char* const* parts, GLsizei count, std::string
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + ShaderLog(shader);
+        if (error)
+            *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                     " shader: " + ShaderLog(shader);
         glDeleteShader(shader);
         return 0;
     }
@@ -52,10 +54,14 @@ void SetColor(GLint location, const Color& c) {
 
 int DynamicShape(ShaderKind kind) {
     switch (kind) {
-    case ShaderKind::Particle: return 1;
-    case ShaderKind::Trail: return 2;
-    case ShaderKind::BlobShadow: return 3;
-    default: return 0;
+    case ShaderKind::Particle:
+        return 1;
+    case ShaderKind::Trail:
+        return 2;
+    case ShaderKind::BlobShadow:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -127,7 +133,8 @@ GlBackend::~GlBackend() {
         glDeleteBuffers(1, &m.Vertices);
         glDeleteBuffers(1, &m.Indices);
     }
-    for (auto& [id, t] : _textures) glDeleteTextures(1, &t.Id);
+    for (auto& [id, t] : _textures)
+        glDeleteTextures(1, &t.Id);
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_dynamicVao);
     glDeleteBuffers(1, &_dynamicVertices);
@@ -136,8 +143,8 @@ GlBackend::~GlBackend() {
     DeleteTargets();
 }
 
-bool GlBackend::BuildProgram(ProgramIndex index, const char* defines, const char* vertex, const char* fragment,
-                             std::string* error) {
+bool GlBackend::BuildProgram(ProgramIndex index, const char* defines, const char* vertex,
+                             const char* fragment, std::string* error) {
     const char* header = GlShaders::VersionHeader(_es);
     const char* vertexParts[] = {header, defines, vertex};
     const char* fragmentParts[] = {header, defines, GlShaders::kFog, fragment};
@@ -193,12 +200,14 @@ GlBackend::Program& GlBackend::Use(ProgramIndex index) {
     if (p.FrameStamp == _frameNumber) return p;
     p.FrameStamp = _frameNumber;
     const FrameUniforms& f = _frame;
-    if (p.ViewProjection >= 0) glUniformMatrix4fv(p.ViewProjection, 1, GL_FALSE, glm::value_ptr(f.ViewProjection));
+    if (p.ViewProjection >= 0)
+        glUniformMatrix4fv(p.ViewProjection, 1, GL_FALSE, glm::value_ptr(f.ViewProjection));
     if (p.SkyInverse >= 0) glUniformMatrix4fv(p.SkyInverse, 1, GL_FALSE, glm::value_ptr(f.SkyInverse));
     if (p.CameraPosition >= 0) glUniform3fv(p.CameraPosition, 1, glm::value_ptr(f.CameraPosition));
     if (p.LightDirection >= 0) glUniform3fv(p.LightDirection, 1, glm::value_ptr(f.LightDirection));
     if (p.LightColor >= 0) glUniform3f(p.LightColor, f.LightColor.r, f.LightColor.g, f.LightColor.b);
-    if (p.AmbientColor >= 0) glUniform3f(p.AmbientColor, f.AmbientColor.r, f.AmbientColor.g, f.AmbientColor.b);
+    if (p.AmbientColor >= 0)
+        glUniform3f(p.AmbientColor, f.AmbientColor.r, f.AmbientColor.g, f.AmbientColor.b);
     SetColor(p.FogColor, f.FogColor);
     if (p.FogParams >= 0) glUniform4fv(p.FogParams, 1, glm::value_ptr(f.FogParams));
     if (p.Sampler >= 0) glUniform1i(p.Sampler, 0);
@@ -235,7 +244,8 @@ GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
         glBindVertexArray(g.Vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.Vertices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Indices);
-        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        for (GLuint a = 0; a < 3; ++a)
+            glEnableVertexAttribArray(a);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
@@ -252,8 +262,8 @@ GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     if (g.Version != mesh.Version()) {
         g.Version = mesh.Version();
         glBindBuffer(GL_ARRAY_BUFFER, g.Vertices);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices().size() * sizeof(MeshVertex)), mesh.Vertices().data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices().size() * sizeof(MeshVertex)),
+                     mesh.Vertices().data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * sizeof(uint32_t)),
                      mesh.Indices().data(), GL_STATIC_DRAW);
         g.IndexCount = int(mesh.Indices().size());
@@ -369,8 +379,9 @@ void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, uint32_t fi
     GpuMesh& g = Upload(mesh);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     for (GLuint column = 0; column < 4; ++column)
-        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                              reinterpret_cast<void*>(size_t(firstInstance) * sizeof(Mat4) + column * sizeof(Vec4)));
+        glVertexAttribPointer(
+            3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+            reinterpret_cast<void*>(size_t(firstInstance) * sizeof(Mat4) + column * sizeof(Vec4)));
     glDrawElementsInstanced(GL_TRIANGLES, g.IndexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instanceCount));
 }
 
@@ -387,7 +398,8 @@ void GlBackend::DrawSky(const Material& material) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlBackend::SetDynamicGeometry(std::span<const DynamicVertex> vertices, std::span<const uint32_t> indices) {
+void GlBackend::SetDynamicGeometry(std::span<const DynamicVertex> vertices,
+                                   std::span<const uint32_t> indices) {
     glBindVertexArray(_dynamicVao);
     glBindBuffer(GL_ARRAY_BUFFER, _dynamicVertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
@@ -441,7 +453,8 @@ bool GlBackend::ReadPixels(Image& out) {
     const size_t stride = size_t(s.x) * 4u;
     for (int y = 0; y < s.y; ++y)
         std::memcpy(out.Rgba.data() + size_t(y) * stride, rows.data() + size_t(s.y - 1 - y) * stride, stride);
-    for (size_t i = 3; i < out.Rgba.size(); i += 4) out.Rgba[i] = 255;
+    for (size_t i = 3; i < out.Rgba.size(); i += 4)
+        out.Rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
 }
 

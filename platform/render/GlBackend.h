@@ -28,7 +28,8 @@ public:
     void DrawMesh(const Mesh& mesh, const Material& material, uint32_t firstInstance,
                   uint32_t instanceCount) override;
     void DrawSky(const Material& material) override;
-    void SetDynamicGeometry(std::span<const DynamicVertex> vertices, std::span<const uint32_t> indices) override;
+    void SetDynamicGeometry(std::span<const DynamicVertex> vertices,
+                            std::span<const uint32_t> indices) override;
     void DrawDynamic(const Material& material, const Texture& texture, uint32_t firstIndex,
                      uint32_t indexCount) override;
     void EndFrame() override;
@@ -44,9 +45,9 @@ private:
     struct Program {
         unsigned Id = 0;
         int ViewProjection = -1, SkyInverse = -1, CameraPosition = -1, LightDirection = -1, LightColor = -1,
-            AmbientColor = -1, FogColor = -1, FogParams = -1, MainColor = -1, EmissionColor = -1, Specular = -1,
-            Shininess = -1, TopColor = -1, HorizonColor = -1, BottomColor = -1, Exponent = -1, Shape = -1,
-            Sampler = -1, Softness = -1, Additive = -1;
+            AmbientColor = -1, FogColor = -1, FogParams = -1, MainColor = -1, EmissionColor = -1,
+            Specular = -1, Shininess = -1, TopColor = -1, HorizonColor = -1, BottomColor = -1, Exponent = -1,
+            Shape = -1, Sampler = -1, Softness = -1, Additive = -1;
         uint64_t FrameStamp = 0;
     };
     struct GpuMesh {

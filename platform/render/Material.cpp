@@ -74,7 +74,9 @@ std::shared_ptr<Material> Material::Create(const Shader& shader, std::string nam
     return m;
 }
 
-std::shared_ptr<Material> Material::Clone() const { return std::make_shared<Material>(*this); }
+std::shared_ptr<Material> Material::Clone() const {
+    return std::make_shared<Material>(*this);
+}
 
 void Material::AddShaderDefaults() {
     for (auto& d : _shader->ColorDefaults()) {
@@ -106,7 +108,9 @@ Color Material::GetColor(int id) const {
     return p ? p->Value : Color(0.0f);
 }
 
-bool Material::HasColor(std::string_view name) const { return HasProperty(_colors, name); }
+bool Material::HasColor(std::string_view name) const {
+    return HasProperty(_colors, name);
+}
 
 void Material::SetFloat(int id, float value) {
     if (auto* p = FindProperty(_floats, id))
@@ -121,7 +125,9 @@ float Material::GetFloat(int id) const {
     return p ? p->Value : 0.0f;
 }
 
-bool Material::HasFloat(std::string_view name) const { return HasProperty(_floats, name); }
+bool Material::HasFloat(std::string_view name) const {
+    return HasProperty(_floats, name);
+}
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
     int id = PropertyToId(name);

@@ -71,7 +71,8 @@ struct Builder {
             Add({std::cos(phi) * radius, y, std::sin(phi) * radius}, n,
                 {0.5f + 0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi)});
         }
-        for (uint32_t s = 0; s < uint32_t(segments); ++s) Triangle(centre, ring + s, ring + s + 1);
+        for (uint32_t s = 0; s < uint32_t(segments); ++s)
+            Triangle(centre, ring + s, ring + s + 1);
     }
 
     std::shared_ptr<Mesh> Finish(std::string name) {
@@ -94,7 +95,8 @@ Bounds Bounds::Transformed(const Mat4& m) const {
     Vec3 c = Vec3(m * Vec4(Center, 1.0f));
     Mat3 a(m);
     Vec3 e(0.0f);
-    for (int col = 0; col < 3; ++col) e += glm::abs(a[col]) * Extents[col];
+    for (int col = 0; col < 3; ++col)
+        e += glm::abs(a[col]) * Extents[col];
     return {c, e};
 }
 
@@ -103,7 +105,9 @@ uint64_t Mesh::NextId() {
     return next++;
 }
 
-std::shared_ptr<Mesh> Mesh::Create(std::string name) { return std::make_shared<Mesh>(Key{}, std::move(name)); }
+std::shared_ptr<Mesh> Mesh::Create(std::string name) {
+    return std::make_shared<Mesh>(Key{}, std::move(name));
+}
 
 std::shared_ptr<Mesh> Mesh::Create(std::string name, std::vector<MeshVertex> vertices,
                                    std::vector<uint32_t> indices, std::string* error) {
@@ -139,7 +143,8 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
-    for (auto& v : _vertices) v.Normal = Vec3(0.0f);
+    for (auto& v : _vertices)
+        v.Normal = Vec3(0.0f);
     for (size_t i = 0; i + 2 < _indices.size(); i += 3) {
         auto& a = _vertices[_indices[i]];
         auto& b = _vertices[_indices[i + 1]];
@@ -204,8 +209,10 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments, in
         float y = radius * c + offset;
         profile.push_back({radius * s, y, {s, c}, total > 0 ? 0.5f + y / total : 0.5f});
     };
-    for (int k = 0; k <= capRings; ++k) add(0.5f * kPi * float(k) / float(capRings), half);
-    for (int k = 0; k <= capRings; ++k) add(0.5f * kPi + 0.5f * kPi * float(k) / float(capRings), -half);
+    for (int k = 0; k <= capRings; ++k)
+        add(0.5f * kPi * float(k) / float(capRings), half);
+    for (int k = 0; k <= capRings; ++k)
+        add(0.5f * kPi + 0.5f * kPi * float(k) / float(capRings), -half);
     Builder b;
     b.Lathe(profile, segments);
     return b.Finish("Capsule");
@@ -255,12 +262,24 @@ const std::shared_ptr<Mesh>& Mesh::Shared(Primitive primitive) {
     auto& slot = shared[size_t(primitive)];
     if (!slot) {
         switch (primitive) {
-        case Primitive::Box: slot = Box(); break;
-        case Primitive::Sphere: slot = Sphere(); break;
-        case Primitive::Capsule: slot = Capsule(); break;
-        case Primitive::Cylinder: slot = Cylinder(); break;
-        case Primitive::Plane: slot = Plane(); break;
-        case Primitive::Quad: slot = Quad(); break;
+        case Primitive::Box:
+            slot = Box();
+            break;
+        case Primitive::Sphere:
+            slot = Sphere();
+            break;
+        case Primitive::Capsule:
+            slot = Capsule();
+            break;
+        case Primitive::Cylinder:
+            slot = Cylinder();
+            break;
+        case Primitive::Plane:
+            slot = Plane();
+            break;
+        case Primitive::Quad:
+            slot = Quad();
+            break;
         }
     }
     return slot;

@@ -64,7 +64,8 @@ public:
     const Bounds& LocalBounds() const { return _bounds; }
 
     /// Replaces the geometry; false (nothing changes) on bad indices, with `error` set.
-    bool SetData(std::vector<MeshVertex> vertices, std::vector<uint32_t> indices, std::string* error = nullptr);
+    bool SetData(std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
+                 std::string* error = nullptr);
     /// Smooth normals from the triangles (area weighted).
     void RecalculateNormals();
 

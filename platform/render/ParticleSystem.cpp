@@ -40,7 +40,8 @@ template <class F> void ParticleSystem::ForSelfAndChildren(bool withChildren, F&
     }
     _family.clear();
     Object().GetComponentsInChildren<ParticleSystem>(_family, true);
-    for (ParticleSystem* s : _family) f(*s);
+    for (ParticleSystem* s : _family)
+        f(*s);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -109,8 +110,8 @@ void ParticleSystem::EmitOne(float age, const Mat4& toSpace, const Quat& rotatio
         velocity = rotation * velocity;
     }
     float t = NextFloat();
-    Particle p{position + velocity * age, velocity, glm::mix(StartColor.Min, StartColor.Max, t), Sample(StartSize),
-               age, lifetime};
+    Particle p{position + velocity * age, velocity, glm::mix(StartColor.Min, StartColor.Max, t),
+               Sample(StartSize),         age,      lifetime};
     _particles.push_back(p);
 }
 
@@ -118,7 +119,8 @@ void ParticleSystem::Emit(int count) {
     _particles.reserve(size_t(std::max(MaxParticles, 0)));
     const Mat4& m = GetTransform().LocalToWorld();
     Quat rotation = GetTransform().Rotation();
-    for (int i = 0; i < count; ++i) EmitOne(0.0f, m, rotation);
+    for (int i = 0; i < count; ++i)
+        EmitOne(0.0f, m, rotation);
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -155,12 +157,14 @@ void ParticleSystem::Simulate(float dt) {
         _emitCarry += std::max(RateOverTime, 0.0f) * step;
         const int count = int(_emitCarry);
         _emitCarry -= float(count);
-        for (int k = 0; k < count; ++k) EmitOne(step * (1.0f - (float(k) + 0.5f) / float(count)) + remaining, toWorld, rotation);
+        for (int k = 0; k < count; ++k)
+            EmitOne(step * (1.0f - (float(k) + 0.5f) / float(count)) + remaining, toWorld, rotation);
         for (const ParticleBurst& burst : Bursts)
             for (int c = 0; c < std::max(burst.Cycles, 1); ++c) {
                 float at = burst.Time + float(c) * burst.Interval;
                 if (at >= from && at < to)
-                    for (int k = 0; k < burst.Count; ++k) EmitOne(to - at + remaining, toWorld, rotation);
+                    for (int k = 0; k < burst.Count; ++k)
+                        EmitOne(to - at + remaining, toWorld, rotation);
             }
         _cycleTime = to;
         if (_cycleTime >= duration - 1e-6f) {

@@ -36,8 +36,8 @@ struct MinMaxColor {
 struct ParticleBurst {
     float Time = 0.0f; // seconds into each cycle of the system
     int Count = 10;
-    int Cycles = 1;         // repeats within one cycle of the system
-    float Interval = 0.1f;  // seconds between repeats
+    int Cycles = 1;        // repeats within one cycle of the system
+    float Interval = 0.1f; // seconds between repeats
 };
 
 enum class ParticleStopBehavior : uint8_t {

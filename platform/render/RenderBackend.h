@@ -29,7 +29,8 @@ struct FrameUniforms {
     Color LightColor{1.0f};                 // colour times intensity
     Color AmbientColor{0.5f};
     Color FogColor{1.0f};
-    Vec4 FogParams{0.0f}; // x: 0 off, 1 linear, 2 exponential, 3 exponential squared; y start; z end; w density
+    Vec4 FogParams{
+        0.0f}; // x: 0 off, 1 linear, 2 exponential, 3 exponential squared; y start; z end; w density
     float Time = 0.0f;
 };
 
@@ -53,7 +54,8 @@ public:
     virtual void DrawMesh(const Mesh& mesh, const Material& material, uint32_t firstInstance,
                           uint32_t instanceCount) = 0;
     virtual void DrawSky(const Material& material) = 0;
-    virtual void SetDynamicGeometry(std::span<const DynamicVertex> vertices, std::span<const uint32_t> indices) = 0;
+    virtual void SetDynamicGeometry(std::span<const DynamicVertex> vertices,
+                                    std::span<const uint32_t> indices) = 0;
     /// `texture` is never null (plain geometry gets a white one).
     virtual void DrawDynamic(const Material& material, const Texture& texture, uint32_t firstIndex,
                              uint32_t indexCount) = 0;

@@ -48,7 +48,8 @@ public:
         Transform& tr = GetTransform();
         Vec3 p = tr.LocalPosition();
         tr.SetLocalPosition({p.x, BaseY + 0.15f * std::sin(2.0f * t + Phase), p.z});
-        tr.SetLocalRotation(glm::angleAxis(1.8f * t + Phase, kUp) * glm::angleAxis(glm::radians(90.0f), kRight));
+        tr.SetLocalRotation(glm::angleAxis(1.8f * t + Phase, kUp) *
+                            glm::angleAxis(glm::radians(90.0f), kRight));
     }
 };
 
@@ -70,10 +71,11 @@ SceneObject& Character(Engine& e, const char* name, const Vec3& feet, const std:
     capsule.GetTransform().SetLocalPosition({0.0f, 0.9f, 0.0f});
     capsule.GetTransform().SetLocalScale(Vec3(0.9f));
     capsule.AddComponent<MeshRenderer>(Mesh::Shared(Primitive::Capsule), body);
-    for (float side : {-1.0f, 1.0f}) Box(e, "Gun", {0.52f * side, 1.0f, 0.35f}, {0.14f, 0.16f, 0.6f}, gun, t);
+    for (float side : {-1.0f, 1.0f})
+        Box(e, "Gun", {0.52f * side, 1.0f, 0.35f}, {0.14f, 0.16f, 0.6f}, gun, t);
     auto& shadow = root.AddComponent<BlobShadow>();
-    shadow.Radius = 0.65f;
-    shadow.Opacity = 0.6f;
+    shadow.Radius = 0.85f;
+    shadow.Opacity = 0.55f;
     return root;
 }
 } // namespace
@@ -118,7 +120,8 @@ bool BuildRenderDemo(Engine& e) {
     auto groundAlt = Material::Create(Shader::Lit(), "GroundAlt", kGroundAlt);
     groundAlt->SetFloat("_Specular", 0.05f);
     for (int i = 0; i < 22; ++i) // slabs in two tones show speed and distance
-        Box(e, "Floor", {0.0f, -0.25f, -12.0f + 5.0f * float(i)}, {14.0f, 0.5f, 5.0f}, i % 2 ? groundAlt : ground);
+        Box(e, "Floor", {0.0f, -0.25f, -12.0f + 5.0f * float(i)}, {14.0f, 0.5f, 5.0f},
+            i % 2 ? groundAlt : ground);
     for (int i = 0; i < 9; ++i) {
         float z = -6.0f + float(i) * 10.0f;
         Box(e, "WallLeft", {-7.5f, 0.6f, z}, {1.0f, 1.2f, 8.5f}, wall);
@@ -137,7 +140,9 @@ bool BuildRenderDemo(Engine& e) {
 
     SceneObject& hero = Character(e, "Player", {0.0f, 0.0f, 0.0f}, player, gun);
     for (Vec3 feet : {Vec3(2.6f, 0.0f, 10.0f), Vec3(-3.4f, 0.0f, 18.0f), Vec3(3.6f, 0.8f, 17.0f)})
-        Character(e, "Enemy", feet, enemy, gun).GetTransform().LookAt({0.0f, feet.y, 0.0f}); // facing the player
+        Character(e, "Enemy", feet, enemy, gun)
+            .GetTransform()
+            .LookAt({0.0f, feet.y, 0.0f}); // facing the player
 
     // Money: spinning coins hovering over the path.
     for (int i = 0; i < 5; ++i) {

@@ -14,9 +14,9 @@ struct RenderSettings {
     bool Fog = false;
     FogMode Falloff = FogMode::Linear;
     Color FogColor{0.80f, 0.90f, 0.98f, 1.0f};
-    float FogStart = 20.0f;    // metres, linear fog
-    float FogEnd = 120.0f;     // metres, linear fog
-    float FogDensity = 0.02f;  // per metre, exponential fog
+    float FogStart = 20.0f;   // metres, linear fog
+    float FogEnd = 120.0f;    // metres, linear fog
+    float FogDensity = 0.02f; // per metre, exponential fog
     /// Drawn behind everything by cameras that clear with the sky (a "Sky/..." shader); null
     /// leaves the camera's background colour.
     std::shared_ptr<Material> Skybox = Material::Create(Shader::SkyGradient(), "Sky");

@@ -11,8 +11,8 @@
 #include "platform/render/TrailRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 namespace Platform::Render {
@@ -34,12 +34,14 @@ struct Frustum {
     Vec4 Planes[6];
     explicit Frustum(const Mat4& m) {
         Vec4 rows[4];
-        for (int i = 0; i < 4; ++i) rows[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+        for (int i = 0; i < 4; ++i)
+            rows[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
         for (int i = 0; i < 3; ++i) {
             Planes[2 * i] = rows[3] + rows[i];
             Planes[2 * i + 1] = rows[3] - rows[i];
         }
-        for (auto& p : Planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+        for (auto& p : Planes)
+            p /= std::max(glm::length(Vec3(p)), 1e-12f);
     }
     bool Intersects(const Bounds& b) const {
         for (const auto& p : Planes) {
@@ -61,7 +63,8 @@ Renderer::Renderer(Engine& engine, std::unique_ptr<RenderBackend> backend)
     engine.AddModule(this);
     std::vector<RenderComponent*> existing;
     engine.FindAllActive<RenderComponent>(existing);
-    for (RenderComponent* c : existing) Attach(*c);
+    for (RenderComponent* c : existing)
+        Attach(*c);
 }
 
 Renderer::~Renderer() {
@@ -130,7 +133,8 @@ FrameUniforms Renderer::MakeFrame(const Camera& camera) const {
     }
     if (_settings.Fog) {
         f.FogColor = _settings.FogColor;
-        f.FogParams = Vec4(float(int(_settings.Falloff) + 1), _settings.FogStart, _settings.FogEnd, _settings.FogDensity);
+        f.FogParams = Vec4(float(int(_settings.Falloff) + 1), _settings.FogStart, _settings.FogEnd,
+                           _settings.FogDensity);
     }
     f.Time = float(_engine.GetTime().TotalTime());
     return f;
@@ -234,8 +238,8 @@ void Renderer::AddMeshBatches(const std::vector<MeshItem>& items, std::vector<Ba
         const Material* material = r.GetMaterial().get();
         const uint32_t index = uint32_t(_instances.size());
         _instances.push_back(r.GetTransform().LocalToWorld());
-        if (!batches.empty() && batches.back().SourceMesh == mesh && batches.back().SourceMaterial == material &&
-            batches.back().Count < kMaxInstances)
+        if (!batches.empty() && batches.back().SourceMesh == mesh &&
+            batches.back().SourceMaterial == material && batches.back().Count < kMaxInstances)
             ++batches.back().Count;
         else
             batches.push_back({mesh, material, index, 1});
@@ -280,15 +284,20 @@ void Renderer::SortByMaterial(RenderKind kind, const Material& fallback) {
         const Material* material = nullptr;
         const Texture* texture = nullptr;
         switch (kind) {
-        case RenderKind::Particles: material = static_cast<ParticleSystem*>(c)->GetMaterial().get(); break;
-        case RenderKind::Trail: material = static_cast<TrailRenderer*>(c)->GetMaterial().get(); break;
+        case RenderKind::Particles:
+            material = static_cast<ParticleSystem*>(c)->GetMaterial().get();
+            break;
+        case RenderKind::Trail:
+            material = static_cast<TrailRenderer*>(c)->GetMaterial().get();
+            break;
         case RenderKind::Sprite: {
             auto* s = static_cast<SpriteRenderer*>(c);
             material = s->GetMaterial().get();
             texture = s->Sprite.get();
             break;
         }
-        default: break;
+        default:
+            break;
         }
         _sortable.push_back({MaterialKey(material ? *material : fallback, texture), c});
     }
@@ -365,7 +374,8 @@ void Renderer::AddTrails(const Camera& camera) {
         const size_t count = dropped + (trail.Emitting ? 1 : 0);
         if (count < 2) continue;
         auto pointAt = [&](size_t i) {
-            return i < dropped ? trail.PointAt(i) : TrailRenderer::Point{trail.GetTransform().Position(), 0.0f};
+            return i < dropped ? trail.PointAt(i)
+                               : TrailRenderer::Point{trail.GetTransform().Position(), 0.0f};
         };
         StartDynamic(trail.GetMaterial() ? *trail.GetMaterial() : *_trailMaterial, white);
         const uint32_t base = uint32_t(_vertices.size());
@@ -373,7 +383,8 @@ void Renderer::AddTrails(const Camera& camera) {
         Vec3 side(1.0f, 0.0f, 0.0f);
         for (size_t i = 0; i < count; ++i) {
             const TrailRenderer::Point p = pointAt(i);
-            const Vec3 tangent = pointAt(i + 1 < count ? i + 1 : i).Position - pointAt(i > 0 ? i - 1 : i).Position;
+            const Vec3 tangent =
+                pointAt(i + 1 < count ? i + 1 : i).Position - pointAt(i > 0 ? i - 1 : i).Position;
             const Vec3 across = glm::cross(tangent, eye - p.Position);
             if (glm::dot(across, across) > 1e-12f) side = glm::normalize(across);
             const float t = std::clamp(p.Age / life, 0.0f, 1.0f);

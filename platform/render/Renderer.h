@@ -40,7 +40,8 @@ struct GroundHit {
 };
 
 /// Finds the ground below `from` within `maxDistance` metres, ignoring `ignore` and its children.
-using GroundProbe = std::function<bool(const Vec3& from, float maxDistance, const SceneObject& ignore, GroundHit& hit)>;
+using GroundProbe =
+    std::function<bool(const Vec3& from, float maxDistance, const SceneObject& ignore, GroundHit& hit)>;
 
 class Renderer final : public EngineModule {
 public:
@@ -119,7 +120,8 @@ private:
     void AddQuad(const Material& material, const Texture& texture, const Vec3& center, const Vec3& halfRight,
                  const Vec3& halfUp, uint32_t rgba);
     void StartDynamic(const Material& material, const Texture& texture);
-    bool DefaultGroundProbe(const Vec3& from, float maxDistance, const SceneObject& ignore, GroundHit& hit) const;
+    bool DefaultGroundProbe(const Vec3& from, float maxDistance, const SceneObject& ignore,
+                            GroundHit& hit) const;
 
     Engine& _engine;
     std::unique_ptr<RenderBackend> _backend;

@@ -24,14 +24,15 @@ struct Table {
     Shader Unlit{"Unlit", ShaderKind::Unlit, BlendMode::Opaque, kUnlitColors, {}};
     Shader UnlitTransparent{"Unlit/Transparent", ShaderKind::Unlit, BlendMode::Alpha, kUnlitColors, {}};
     Shader Sky{"Sky/Gradient", ShaderKind::Sky, BlendMode::Opaque, kSkyColors, kSkyFloats};
-    Shader ParticlesAlpha{"Particles/Alpha", ShaderKind::Particle, BlendMode::Alpha, kTintColors, kSoftFloats};
+    Shader ParticlesAlpha{"Particles/Alpha", ShaderKind::Particle, BlendMode::Alpha, kTintColors,
+                          kSoftFloats};
     Shader ParticlesAdditive{"Particles/Additive", ShaderKind::Particle, BlendMode::Additive, kTintColors,
                              kSoftFloats};
     Shader Sprite{"Sprite", ShaderKind::Sprite, BlendMode::Alpha, kTintColors, {}};
     Shader Trail{"Trail", ShaderKind::Trail, BlendMode::Alpha, kTintColors, kSoftFloats};
     Shader Blob{"BlobShadow", ShaderKind::BlobShadow, BlendMode::Alpha, kBlobColors, {}};
-    std::array<const Shader*, 9> All{&Lit,           &Unlit,  &UnlitTransparent, &Sky, &ParticlesAlpha,
-                                     &ParticlesAdditive, &Sprite, &Trail,            &Blob};
+    std::array<const Shader*, 9> All{
+        &Lit, &Unlit, &UnlitTransparent, &Sky, &ParticlesAlpha, &ParticlesAdditive, &Sprite, &Trail, &Blob};
 };
 
 uint8_t s_nextId = 0;
@@ -52,16 +53,36 @@ const Shader* Shader::Find(std::string_view name) {
     return nullptr;
 }
 
-std::span<const Shader* const> Shader::All() { return Shaders().All; }
+std::span<const Shader* const> Shader::All() {
+    return Shaders().All;
+}
 
-const Shader& Shader::Lit() { return Shaders().Lit; }
-const Shader& Shader::Unlit() { return Shaders().Unlit; }
-const Shader& Shader::UnlitTransparent() { return Shaders().UnlitTransparent; }
-const Shader& Shader::SkyGradient() { return Shaders().Sky; }
-const Shader& Shader::ParticlesAlpha() { return Shaders().ParticlesAlpha; }
-const Shader& Shader::ParticlesAdditive() { return Shaders().ParticlesAdditive; }
-const Shader& Shader::Sprite() { return Shaders().Sprite; }
-const Shader& Shader::Trail() { return Shaders().Trail; }
-const Shader& Shader::BlobShadow() { return Shaders().Blob; }
+const Shader& Shader::Lit() {
+    return Shaders().Lit;
+}
+const Shader& Shader::Unlit() {
+    return Shaders().Unlit;
+}
+const Shader& Shader::UnlitTransparent() {
+    return Shaders().UnlitTransparent;
+}
+const Shader& Shader::SkyGradient() {
+    return Shaders().Sky;
+}
+const Shader& Shader::ParticlesAlpha() {
+    return Shaders().ParticlesAlpha;
+}
+const Shader& Shader::ParticlesAdditive() {
+    return Shaders().ParticlesAdditive;
+}
+const Shader& Shader::Sprite() {
+    return Shaders().Sprite;
+}
+const Shader& Shader::Trail() {
+    return Shaders().Trail;
+}
+const Shader& Shader::BlobShadow() {
+    return Shaders().Blob;
+}
 
 } // namespace Platform::Render

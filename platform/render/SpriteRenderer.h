@@ -14,9 +14,9 @@ class SpriteRenderer final : public RenderComponent {
 public:
     SpriteRenderer() : RenderComponent(RenderKind::Sprite) {}
 
-    Vec2 Size{1.0f, 1.0f};   // metres, before the transform's scale
-    Vec2 Pivot{0.5f, 0.5f};  // 0..1 within the rectangle
-    bool Billboard = true;   // face the camera; otherwise lie in the transform's XY plane
+    Vec2 Size{1.0f, 1.0f};           // metres, before the transform's scale
+    Vec2 Pivot{0.5f, 0.5f};          // 0..1 within the rectangle
+    bool Billboard = true;           // face the camera; otherwise lie in the transform's XY plane
     std::shared_ptr<Texture> Sprite; // null draws a plain rectangle
 
     const Color& GetColor() const { return _color; }

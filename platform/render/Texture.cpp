@@ -17,7 +17,8 @@ bool SizeMatches(int width, int height, size_t bytes) {
 Texture::Texture(Key, int width, int height, std::vector<uint8_t> rgba)
     : _width(width), _height(height), _rgba(std::move(rgba)), _id(s_nextTextureId++) {}
 
-std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint8_t> rgba, std::string* error) {
+std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint8_t> rgba,
+                                         std::string* error) {
     if (!SizeMatches(width, height, rgba.size())) {
         if (error)
             *error = "texture of " + std::to_string(width) + "x" + std::to_string(height) + " needs " +

@@ -75,10 +75,12 @@ TEST_F(WindowHostTest, RealClockFeedsMeasuredFrameTimes) {
     Engine engine;
     engine.GetTime().SetTargetFrameRate(120);
     std::vector<float> deltas;
-    host.Run(engine, {6, std::nullopt}, [&](Engine& e) { deltas.push_back(e.GetTime().UnscaledDeltaTime()); });
+    host.Run(engine, {6, std::nullopt},
+             [&](Engine& e) { deltas.push_back(e.GetTime().UnscaledDeltaTime()); });
     ASSERT_EQ(deltas.size(), 6u);
     EXPECT_FLOAT_EQ(deltas[0], 1.0f / 120.0f); // the first frame assumes one period
-    for (float d : deltas) EXPECT_GT(d, 0.0f);
+    for (float d : deltas)
+        EXPECT_GT(d, 0.0f);
 }
 
 } // namespace

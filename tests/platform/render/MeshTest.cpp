@@ -16,12 +16,9 @@ struct PrimitiveCase {
 
 TEST(MeshTest, PrimitivesFaceOutwardsWithTheirSizes) {
     const PrimitiveCase cases[] = {
-        {"box", Mesh::Box({2, 1, 3}), {2, 1, 3}, true},
-        {"sphere", Mesh::Sphere(), {1, 1, 1}, true},
-        {"capsule", Mesh::Capsule(), {1, 2, 1}, true},
-        {"cylinder", Mesh::Cylinder(), {1, 2, 1}, true},
-        {"plane", Mesh::Plane(), {10, 0, 10}, false},
-        {"quad", Mesh::Quad(), {1, 1, 0}, false},
+        {"box", Mesh::Box({2, 1, 3}), {2, 1, 3}, true}, {"sphere", Mesh::Sphere(), {1, 1, 1}, true},
+        {"capsule", Mesh::Capsule(), {1, 2, 1}, true},  {"cylinder", Mesh::Cylinder(), {1, 2, 1}, true},
+        {"plane", Mesh::Plane(), {10, 0, 10}, false},   {"quad", Mesh::Quad(), {1, 1, 0}, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.Name);
@@ -40,7 +37,8 @@ TEST(MeshTest, PrimitivesFaceOutwardsWithTheirSizes) {
                 ASSERT_GT(glm::dot(face, centroid), 0.0f) << "triangle " << i / 3;
             }
         }
-        for (const auto& vertex : v) ASSERT_NEAR(glm::length(vertex.Normal), 1.0f, 1e-4f);
+        for (const auto& vertex : v)
+            ASSERT_NEAR(glm::length(vertex.Normal), 1.0f, 1e-4f);
     }
     EXPECT_EQ(Mesh::Shared(Primitive::Box), Mesh::Shared(Primitive::Box));
     EXPECT_GT(glm::dot(Mesh::Quad()->Vertices()[0].Normal, -kForward), 0.99f); // faces a camera looking +Z

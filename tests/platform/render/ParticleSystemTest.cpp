@@ -30,8 +30,10 @@ TEST_F(ParticleSystemTest, SteadyCountIsRateTimesLifetime) {
         ParticleSystem& ps = Make(k.Rate, k.Lifetime);
         _rt.StepSeconds(k.Lifetime + 1.0f);
         float expected = k.Rate * k.Lifetime;
-        EXPECT_NEAR(float(ps.ParticleCount()), expected, 1.0f + expected * 0.05f) << k.Rate << " x " << k.Lifetime;
-        for (const Particle& p : ps.Particles()) EXPECT_LT(p.Age, p.Lifetime);
+        EXPECT_NEAR(float(ps.ParticleCount()), expected, 1.0f + expected * 0.05f)
+            << k.Rate << " x " << k.Lifetime;
+        for (const Particle& p : ps.Particles())
+            EXPECT_LT(p.Age, p.Lifetime);
     }
 }
 

@@ -22,7 +22,9 @@ Vec3 At(const Image& image, const Vec3& screen) {
     return Vec3(p) / 255.0f;
 }
 
-float Luminance(const Vec3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float Luminance(const Vec3& c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 class RenderScreenshotTest : public ::testing::Test {
 protected:
@@ -98,7 +100,8 @@ TEST_F(RenderScreenshotTest, DemoSceneShowsSkyLightAndFog) {
     EXPECT_GT(blue.b, blue.r + 0.4f);
     EXPECT_GT(Screen(Position("Fountain")).x, 270.0f);
     const Ray ray = camera.ScreenPointToRay(Vec2(Screen(body)));
-    EXPECT_LT(glm::length(glm::cross(ray.Direction, body - ray.Origin)) / glm::length(body - ray.Origin), 1e-3f);
+    EXPECT_LT(glm::length(glm::cross(ray.Direction, body - ray.Origin)) / glm::length(body - ray.Origin),
+              1e-3f);
 }
 
 TEST_F(RenderScreenshotTest, FollowsTheSurfaceSize) {

@@ -1,9 +1,9 @@
+#include "platform/render/Renderer.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "tests/support/TestRuntime.h"
@@ -64,7 +64,8 @@ public:
         std::vector<DynamicVertex> out;
         for (const auto& d : Dynamic)
             if (d.SourceMaterial->GetShader().Kind() == kind)
-                for (uint32_t i = d.First; i < d.First + d.Count; ++i) out.push_back(Vertices[Indices[i]]);
+                for (uint32_t i = d.First; i < d.First + d.Count; ++i)
+                    out.push_back(Vertices[Indices[i]]);
         return out;
     }
 };
@@ -84,7 +85,8 @@ protected:
         o.GetTransform().LookAt(target);
         return o.AddComponent<Camera>();
     }
-    SceneObject& AddBox(const Vec3& position, const std::shared_ptr<Material>& material, const Vec3& size = Vec3(1)) {
+    SceneObject& AddBox(const Vec3& position, const std::shared_ptr<Material>& material,
+                        const Vec3& size = Vec3(1)) {
         SceneObject& o = _rt.Create("Box");
         o.GetTransform().SetPosition(position);
         o.GetTransform().SetLocalScale(size);
@@ -101,8 +103,10 @@ TEST_F(RendererTest, ThreeHundredBoxesOfTenMaterialsBatchIntoTenDrawCalls) {
     AddCamera({0, 30, -40}, {0, 0, 10});
     _renderer->SetSurfaceSize({1920, 1080});
     std::vector<std::shared_ptr<Material>> materials;
-    for (int i = 0; i < 10; ++i) materials.push_back(Material::Create(Shader::Lit(), "M", Color(0.1f * float(i))));
-    for (int i = 0; i < 300; ++i) AddBox({float(i % 20) * 2.0f - 19.0f, 0.5f, float(i / 20) * 2.0f}, materials[i % 10]);
+    for (int i = 0; i < 10; ++i)
+        materials.push_back(Material::Create(Shader::Lit(), "M", Color(0.1f * float(i))));
+    for (int i = 0; i < 300; ++i)
+        AddBox({float(i % 20) * 2.0f - 19.0f, 0.5f, float(i / 20) * 2.0f}, materials[i % 10]);
     for (int i = 0; i < 20; ++i) {
         SceneObject& o = _rt.Create("Effect");
         o.GetTransform().SetPosition({float(i) - 10.0f, 0, 5});
@@ -113,7 +117,8 @@ TEST_F(RendererTest, ThreeHundredBoxesOfTenMaterialsBatchIntoTenDrawCalls) {
     const RenderStats& s = _renderer->Stats();
     EXPECT_EQ(s.MeshInstances, 300u);
     EXPECT_EQ(_backend->Meshes.size(), 10u);
-    for (const auto& d : _backend->Meshes) EXPECT_EQ(d.Count, 30u);
+    for (const auto& d : _backend->Meshes)
+        EXPECT_EQ(d.Count, 30u);
     EXPECT_EQ(_backend->Skies, 1);
     EXPECT_EQ(_backend->Dynamic.size(), 1u); // every system shares the default particle material
     EXPECT_EQ(s.DrawCalls, 12u);
@@ -126,9 +131,9 @@ TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndLayersItSkips) {
     Camera& camera = AddCamera({0, 0, 0}, {0, 0, 10});
     auto m = Material::Create();
     AddBox({0, 0, 10}, m);
-    AddBox({0, 0, -10}, m);                     // behind
-    AddBox({0, 0, 1000}, m);                    // past the far plane
-    AddBox({0, 0, 20}, m).SetLayer(5);          // a layer the camera leaves out
+    AddBox({0, 0, -10}, m);            // behind
+    AddBox({0, 0, 1000}, m);           // past the far plane
+    AddBox({0, 0, 20}, m).SetLayer(5); // a layer the camera leaves out
     camera.CullingMask = ~(1u << 5);
     _rt.Step();
     EXPECT_EQ(_renderer->Stats().MeshInstances, 1u);
@@ -230,7 +235,8 @@ TEST_F(RendererTest, BlobShadowLiesOnTheGroundBelowAndFadesWithHeight) {
     EXPECT_NEAR(groundAlpha, 0.45f * 255.0f, 1.0f);
 
     walker.GetTransform().SetPosition({3, 1, 0}); // standing on the step
-    for (const auto& v : shadowQuad()) EXPECT_NEAR(v.Position.y, 1.02f, 1e-4f);
+    for (const auto& v : shadowQuad())
+        EXPECT_NEAR(v.Position.y, 1.02f, 1e-4f);
 
     walker.GetTransform().SetPosition({0, 2, 0}); // in the air: fainter and wider
     quad = shadowQuad();
@@ -248,7 +254,8 @@ TEST_F(RendererTest, BlobShadowLiesOnTheGroundBelowAndFadesWithHeight) {
         return true;
     });
     walker.GetTransform().SetPosition({0, -3, 0});
-    for (const auto& v : shadowQuad()) EXPECT_NEAR(v.Position.y, -2.98f, 1e-4f);
+    for (const auto& v : shadowQuad())
+        EXPECT_NEAR(v.Position.y, -2.98f, 1e-4f);
 }
 
 TEST_F(RendererTest, SpritesAndTrailsBuildCameraFacingGeometry) {
@@ -278,7 +285,8 @@ TEST_F(RendererTest, SpritesAndTrailsBuildCameraFacingGeometry) {
     EXPECT_EQ(trail.PointCount(), 10u);
     auto ribbon = _backend->VerticesOf(ShaderKind::Trail);
     EXPECT_EQ(ribbon.size(), 6u * 10u); // ten segments: nine between points, one to the head
-    for (const auto& v : ribbon) EXPECT_NEAR(v.Position.z, 0.0f, 1e-4f); // spread across Y, facing the camera
+    for (const auto& v : ribbon)
+        EXPECT_NEAR(v.Position.z, 0.0f, 1e-4f); // spread across Y, facing the camera
 
     trail.Emitting = false;
     _rt.StepSeconds(1.1);
