@@ -81,9 +81,15 @@ bool WindowHost::Open(std::string& error) {
     _glfwReady = true;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    if (_config.OpenGlEs) {
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    } else {
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    }
     glfwWindowHint(GLFW_VISIBLE, _config.Visible ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, _config.Resizable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
@@ -94,7 +100,8 @@ bool WindowHost::Open(std::string& error) {
     _window = glfwCreateWindow(_config.Width, _config.Height, _config.Title.c_str(), nullptr, nullptr);
     if (!_window) {
         error = "cannot open a " + std::to_string(_config.Width) + "x" + std::to_string(_config.Height) +
-                " window with OpenGL 3.3: " + (s_lastError.empty() ? "unknown reason" : s_lastError);
+                " window with " + (_config.OpenGlEs ? "OpenGL ES 3.0: " : "OpenGL 3.3: ") +
+                (s_lastError.empty() ? "unknown reason" : s_lastError);
         glfwTerminate();
         _glfwReady = false;
         return false;

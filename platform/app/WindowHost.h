@@ -19,6 +19,7 @@ struct WindowConfig {
     bool Visible = true; // hidden windows serve tests and benchmarks
     bool Resizable = true;
     bool VirtualClock = false; // 1/60 s per frame and no pacing (reproducible screenshots)
+    bool OpenGlEs = false;     // a GLES 3.0 context, the web build's API (tests keep the renderer within it)
 };
 
 class WindowHost final : public Host {

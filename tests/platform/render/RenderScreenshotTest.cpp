@@ -31,7 +31,12 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display; run under xvfb-run";
-        _window = std::make_unique<WindowHost>(WindowConfig{540, 960, "render test", false, false, true});
+    }
+    /// A hidden window with a GL 3.3 core context, or GLES 3.0 (the web build's API).
+    void Start(bool es = false) {
+        WindowConfig config{540, 960, "render test", false, false, true};
+        config.OpenGlEs = es;
+        _window = std::make_unique<WindowHost>(config);
         std::string error;
         ASSERT_TRUE(_window->Open(error)) << error;
         auto backend = GlBackend::Create(&error);
@@ -66,6 +71,7 @@ protected:
 };
 
 TEST_F(RenderScreenshotTest, DemoSceneShowsSkyLightAndFog) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     const Image image = Shoot(30, "render_demo.png");
     ASSERT_EQ(image.Width, 540);
     ASSERT_EQ(image.Height, 960);
@@ -105,6 +111,7 @@ TEST_F(RenderScreenshotTest, DemoSceneShowsSkyLightAndFog) {
 }
 
 TEST_F(RenderScreenshotTest, FollowsTheSurfaceSize) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     _renderer->SetSurfaceSizeSource([] { return IVec2(320, 200); });
     const Image image = Shoot(2, "render_small.png");
     EXPECT_EQ(image.Width, 320);
@@ -113,3 +120,12 @@ TEST_F(RenderScreenshotTest, FollowsTheSurfaceSize) {
 }
 
 } // namespace
+
+TEST_F(RenderScreenshotTest, TheSameProgramsRunOnGles3) {
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    const Image image = Shoot(10, "render_gles.png");
+    const Vec3 blue = At(image, Screen(Position("Player") + Vec3(0.0f, 0.9f, 0.0f)));
+    EXPECT_GT(blue.b, blue.r + 0.4f);
+    const Vec3 top = At(image, {270, 955, 0});
+    EXPECT_GT(top.b, top.r + 0.3f); // the sky
+}
