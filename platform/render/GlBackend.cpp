@@ -16,19 +16,12 @@
 namespace Platform::Render {
 
 namespace {
-std::string ShaderLog(GLuint shader) {
+// The info log of a shader or a program (they share the shape of the query functions).
+template <class GetIv, class GetLog> std::string InfoLog(GLuint id, GetIv getIv, GetLog getLog) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getIv(id, GL_INFO_LOG_LENGTH, &length);
     std::string text(size_t(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, text.data());
-    return text.c_str();
-}
-
-std::string ProgramLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string text(size_t(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, length, nullptr, text.data());
+    getLog(id, length, nullptr, text.data());
     return text.c_str();
 }
 
@@ -41,7 +34,7 @@ GLuint Compile(GLenum type, const char* const* parts, GLsizei count, std::string
     if (!ok) {
         if (error)
             *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                     " shader: " + ShaderLog(shader);
+                     " shader: " + InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -164,7 +157,7 @@ bool GlBackend::BuildProgram(ProgramIndex index, const char* defines, const char
     GLint ok = 0;
     glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
-        if (error) *error = "shader program: " + ProgramLog(id);
+        if (error) *error = "shader program: " + InfoLog(id, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(id);
         return false;
     }

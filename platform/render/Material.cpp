@@ -27,6 +27,18 @@ template <class P> auto* FindProperty(P& list, int id) {
     return it == list.end() ? nullptr : &*it;
 }
 
+template <class P, class V> void Assign(P& list, int id, V value) {
+    if (auto* p = FindProperty(list, id))
+        p->Value = std::move(value);
+    else
+        list.push_back({id, std::move(value)});
+}
+
+template <class P, class V> V Read(const P& list, int id, V fallback) {
+    auto* p = FindProperty(list, id);
+    return p ? p->Value : fallback;
+}
+
 template <class P> bool HasProperty(const P& list, std::string_view name) {
     auto& ids = PropertyNames().Ids;
     auto it = ids.find(name);
@@ -96,16 +108,12 @@ void Material::SetShader(const Shader& shader) {
 }
 
 void Material::SetColor(int id, const Color& value) {
-    if (auto* p = FindProperty(_colors, id))
-        p->Value = value;
-    else
-        _colors.push_back({id, value});
+    Assign(_colors, id, value);
     ++_version;
 }
 
 Color Material::GetColor(int id) const {
-    auto* p = FindProperty(_colors, id);
-    return p ? p->Value : Color(0.0f);
+    return Read(_colors, id, Color(0.0f));
 }
 
 bool Material::HasColor(std::string_view name) const {
@@ -113,16 +121,12 @@ bool Material::HasColor(std::string_view name) const {
 }
 
 void Material::SetFloat(int id, float value) {
-    if (auto* p = FindProperty(_floats, id))
-        p->Value = value;
-    else
-        _floats.push_back({id, value});
+    Assign(_floats, id, value);
     ++_version;
 }
 
 float Material::GetFloat(int id) const {
-    auto* p = FindProperty(_floats, id);
-    return p ? p->Value : 0.0f;
+    return Read(_floats, id, 0.0f);
 }
 
 bool Material::HasFloat(std::string_view name) const {
@@ -130,11 +134,7 @@ bool Material::HasFloat(std::string_view name) const {
 }
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
-    int id = PropertyToId(name);
-    if (auto* p = FindProperty(_textures, id))
-        p->Value = std::move(texture);
-    else
-        _textures.push_back({id, std::move(texture)});
+    Assign(_textures, PropertyToId(name), std::move(texture));
     ++_version;
 }
 
