@@ -73,9 +73,9 @@ void ParticleSystem::Clear(bool withChildren) {
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (_playing || !_particles.empty()) return true;
     if (!withChildren) return false;
-    std::vector<ParticleSystem*> family;
-    Object().GetComponentsInChildren<ParticleSystem>(family, true);
-    return std::any_of(family.begin(), family.end(),
+    _family.clear();
+    Object().GetComponentsInChildren<ParticleSystem>(_family, true);
+    return std::any_of(_family.begin(), _family.end(),
                        [](ParticleSystem* s) { return s->_playing || !s->_particles.empty(); });
 }
 

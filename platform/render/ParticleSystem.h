@@ -123,7 +123,7 @@ private:
 
     std::vector<Particle> _particles;
     std::shared_ptr<Material> _material;
-    std::vector<ParticleSystem*> _family; // scratch for Play/Stop/Clear
+    mutable std::vector<ParticleSystem*> _family; // scratch for Play, Stop, Clear and IsAlive
     float _cycleTime = 0.0f;
     float _emitCarry = 0.0f;
     uint64_t _rng = 0;

@@ -299,10 +299,13 @@ void Renderer::SortByMaterial(RenderKind kind, const Material& fallback) {
         default:
             break;
         }
-        _sortable.push_back({MaterialKey(material ? *material : fallback, texture), c});
+        _sortable.push_back(
+            {MaterialKey(material ? *material : fallback, texture), uint32_t(_sortable.size()), c});
     }
-    std::stable_sort(_sortable.begin(), _sortable.end(),
-                     [](const Sortable& a, const Sortable& b) { return a.Key < b.Key; });
+    // Keeps list order within a material (std::stable_sort would allocate every frame).
+    std::sort(_sortable.begin(), _sortable.end(), [](const Sortable& a, const Sortable& b) {
+        return a.Key != b.Key ? a.Key < b.Key : a.Order < b.Order;
+    });
 }
 
 bool Renderer::DefaultGroundProbe(const Vec3& from, float maxDistance, const SceneObject& ignore,

@@ -105,6 +105,7 @@ private:
     };
     struct Sortable {
         uint64_t Key;
+        uint32_t Order;
         RenderComponent* Component;
     };
 

@@ -23,7 +23,7 @@ public:
     float MinVertexDistance = 0.1f; // metres between dropped points
     bool Emitting = true;
     bool UseUnscaledTime = false;
-    int MaxPoints = 256;
+    int MaxPoints = 256; // read when the trail activates
 
     struct Point {
         Vec3 Position;
