@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -74,9 +75,16 @@ bool WindowHost::Open(std::string& error) {
     if (_window) return true;
     glfwSetErrorCallback(OnGlfwError);
     s_lastError.clear();
-    if (!glfwInit()) {
-        error = "cannot start the window system: " + (s_lastError.empty() ? "no display" : s_lastError);
-        return false;
+    // An X server resets when its last client leaves (Xvfb between two test programs) and refuses
+    // connections meanwhile, so a display that is named but does not answer gets a few more tries.
+    const char* display = std::getenv("DISPLAY");
+    int tries = display && *display ? 20 : 1;
+    while (!glfwInit()) {
+        if (--tries == 0) {
+            error = "cannot start the window system: " + (s_lastError.empty() ? "no display" : s_lastError);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     _glfwReady = true;
     glfwDefaultWindowHints();
