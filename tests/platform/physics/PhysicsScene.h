@@ -25,15 +25,18 @@ struct PhysicsScene {
         o.GetTransform().SetPosition(position);
         return o;
     }
-    BoxCollider& Box(const std::string& name, const Vec3& position, const Vec3& size, int layer = 0) {
-        SceneObject& o = Object(name, position);
+    BoxCollider& Box(const std::string& name, const Vec3& position, const Vec3& size, int layer = 0,
+                     Transform* parent = nullptr) {
+        SceneObject& o = Object(name, position, parent);
         o.SetLayer(layer);
         auto& box = o.AddComponent<BoxCollider>();
         box.SetSize(size);
         return box;
     }
     /// A 20 x 1 x 20 static floor whose top is at y = 0.
-    BoxCollider& Floor(int layer = 0) { return Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, layer); }
+    BoxCollider& Floor(int layer = 0, Transform* parent = nullptr) {
+        return Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, layer, parent);
+    }
     RigidBody& BoxBody(const std::string& name, const Vec3& position, const Vec3& size = Vec3(1)) {
         return Box(name, position, size).Object().AddComponent<RigidBody>();
     }
