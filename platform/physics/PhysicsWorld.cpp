@@ -318,20 +318,24 @@ void PhysicsWorld::ResolveOwners() {
 void PhysicsWorld::DetachCollider(Collider& c) {
     RigidBody* owner = c._owner;
     if (!owner) return;
-    // Out of the compound at once: the shape may be freed before the body is rebuilt.
-    if (c._childIndex >= 0 && owner->_compound && c._shape)
-        owner->_compound->removeChildShape(c._shape.get());
-    c._childIndex = -1;
+    ReleaseChild(*owner, c);
     std::erase(owner->_attached, &c);
     c._owner = nullptr;
     MarkBodyDirty(*owner);
 }
 
+void PhysicsWorld::ReleaseChild(RigidBody& owner, Collider& c) {
+    // At once: the shape may be freed before the body is rebuilt.
+    if (c._shape && owner._body->getCollisionShape() == c._shape.get())
+        owner._body->setCollisionShape(_emptyShape.get());
+    else if (c._childIndex >= 0 && owner._compound && c._shape)
+        owner._compound->removeChildShape(c._shape.get());
+    c._childIndex = -1;
+}
+
 void PhysicsWorld::RebuildCollider(Collider& c) {
     RemoveColliderObject(c);
-    if (c._owner && c._childIndex >= 0 && c._owner->_compound && c._shape)
-        c._owner->_compound->removeChildShape(c._shape.get());
-    c._childIndex = -1;
+    if (c._owner) ReleaseChild(*c._owner, c);
     c._shape.reset();
     const Transform& t = c.GetTransform();
     c._builtScale = t.LossyScale();
@@ -432,8 +436,14 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
         inertia = btVector3(1, 1, 1) * (0.1f * mass);
     }
 
-    r.setCollisionShape(n > 0 ? static_cast<btCollisionShape*>(compound.get()) : _emptyShape.get());
-    b._compound = std::move(compound);
+    // A lone collider on the body's own object needs no compound around it (cheaper contacts).
+    if (n == 1 && &b._children[0]->Object() == &b.Object()) {
+        r.setCollisionShape(b._children[0]->_shape.get());
+        b._compound.reset();
+    } else {
+        r.setCollisionShape(n > 0 ? static_cast<btCollisionShape*>(compound.get()) : _emptyShape.get());
+        b._compound = std::move(compound);
+    }
 
     const bool switched = b._built && b._builtKinematic != b._kinematic;
     if (b._kinematic) {
@@ -530,13 +540,17 @@ void PhysicsWorld::SyncColliderTransform(Collider& c) {
         MarkColliderDirty(c);
         return;
     }
+    RigidBody* owner = c._owner;
+    const bool childObject =
+        owner && owner->_compound && c._childIndex >= 0 && &c.Object() != &owner->Object();
+    if (!inWorld && !childObject) return; // rides on its body's own object
     Vec3 p;
     Quat q;
     c.ShapePose(p, q);
     if (inWorld) {
         c._object->setWorldTransform(ToBt(p, q));
         _dynamics->updateSingleAabb(c._object.get());
-    } else if (RigidBody* owner = c._owner; owner && c._childIndex >= 0 && &c.Object() != &owner->Object()) {
+    } else {
         // A child object that moved against its body.
         const Transform& bt = owner->GetTransform();
         const Quat toBody = glm::inverse(bt.Rotation());

@@ -127,6 +127,7 @@ private:
     void SyncStructure();
     void ResolveOwners();
     void DetachCollider(Collider& collider);
+    void ReleaseChild(RigidBody& owner, Collider& collider);
     void RebuildCollider(Collider& collider);
     void RebuildBody(RigidBody& body);
     void AddColliderObject(Collider& collider);
