@@ -91,3 +91,12 @@ TEST(CastTest, EachColliderOfABodyKeepsItsOwnLayerAndTheHitFindsItsOwner) {
     head.SetLayer(7);
     EXPECT_TRUE(s.world.Raycast({0, 2, 0}, {0, 0, 1}, 10.0f, MaskOf(7)));
 }
+
+TEST(CastTest, AScaledObjectScalesItsShape) {
+    Lane lane;
+    lane.near.GetTransform().SetLocalScale(Vec3(2));
+    lane.rt.Step(2);
+    RaycastHit hit;
+    ASSERT_TRUE(lane.world.Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.Distance, 1.0f, 1e-3f);
+}

@@ -162,3 +162,50 @@ TEST(RigidBodyTest, KinematicMovesSweepDynamicBodiesAside) {
     EXPECT_GT(s.PositionOf(crate).x, 2.8f) << "pushed ahead";
     EXPECT_NEAR(s.PositionOf(pusher).y, 0.5f, 1e-4f) << "kinematic bodies ignore gravity";
 }
+
+TEST(RigidBodyTest, CollidersComeAndGoWhileTheBodyLives) {
+    PhysicsScene s;
+    s.Floor();
+    RigidBody& body = s.BoxBody("Box", {0, 3, 0});
+    s.rt.StepSeconds(0.2);
+    // Its only collider gone, the body falls through the floor; a new one lands it again.
+    s.rt.GetEngine().Destroy(*body.Object().GetComponent<BoxCollider>());
+    s.rt.StepSeconds(1.5);
+    ASSERT_LT(s.PositionOf(body).y, -1.0f);
+    body.GetTransform().SetPosition({0, 2, 0});
+    body.SetVelocity({0, 0, 0});
+    auto& sphere = body.Object().AddComponent<SphereCollider>();
+    s.rt.StepSeconds(2);
+    EXPECT_NEAR(s.PositionOf(body).y, 0.5f, 0.03f);
+    // A second collider on a child makes a compound; switching one off rebuilds it.
+    SceneObject& top = s.Object("Top", s.PositionOf(body) + Vec3(0, 1, 0), &body.GetTransform());
+    top.AddComponent<BoxCollider>();
+    s.rt.StepSeconds(0.5);
+    EXPECT_EQ(body.Colliders().size(), 2u);
+    sphere.SetEnabled(false);
+    s.rt.StepSeconds(2);
+    EXPECT_EQ(body.Colliders().size(), 1u);
+    EXPECT_NEAR(top.GetTransform().Position().y, 0.5f, 0.05f) << "rests on the child's box now";
+}
+
+TEST(RigidBodyTest, AWaitingTriggerBecomesABodyWhenTouched) {
+    PhysicsScene s;
+    s.Floor();
+    BoxCollider& crate = s.Box("Crate", {0, 2, 0}, Vec3(1));
+    crate.SetTrigger(true);
+    RigidBody& crateBody = crate.Object().AddComponent<RigidBody>();
+    crateBody.SetKinematic(true);
+    int entries = 0;
+    crate.TriggerEntered().Subscribe([&](const Physics::TriggerContact&) {
+        if (entries++ > 0) return;
+        crate.SetTrigger(false);
+        crate.Object().SetLayer(13);
+        crateBody.SetKinematic(false);
+    });
+    RigidBody& ball = s.Box("Ball", {0.3f, 5, 0}, Vec3(0.5f)).Object().AddComponent<RigidBody>();
+    s.rt.StepSeconds(4);
+    EXPECT_EQ(entries, 1);
+    EXPECT_NEAR(s.PositionOf(crateBody).y, 0.5f, 0.05f) << "fell once it turned solid";
+    const Vec3 apart = glm::abs(s.PositionOf(ball) - s.PositionOf(crateBody));
+    EXPECT_GT(std::max({apart.x, apart.y, apart.z}), 0.7f) << "solid now: the two are pushed apart";
+}
