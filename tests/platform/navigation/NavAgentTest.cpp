@@ -37,10 +37,8 @@ TEST(NavAgentTest, WalksRoundTheWallAndStopsWithinItsStoppingDistance) {
 
 TEST(NavAgentTest, AnAgentWithSpeedZeroStays) {
     NavScene s;
-    ASSERT_TRUE(s.Bake().Ok);
-    NavAgent& agent = s.Agent("Bot", {-5, 0, -3});
+    NavAgent& agent = s.Walker();
     agent.SetSpeed(0);
-    ASSERT_TRUE(agent.SetDestination({-5, 0, 5}));
     const Vec3 start = s.PositionOf(agent);
     s.rt.StepSeconds(3);
     EXPECT_LT(glm::distance(s.PositionOf(agent), start), 1e-4f);
@@ -52,9 +50,7 @@ TEST(NavAgentTest, AnAgentWithSpeedZeroStays) {
 
 TEST(NavAgentTest, DisablingStopsItWhereItIs) {
     NavScene s;
-    ASSERT_TRUE(s.Bake().Ok);
-    NavAgent& agent = s.Agent("Bot", {-5, 0, -3});
-    ASSERT_TRUE(agent.SetDestination({-5, 0, 6}));
+    NavAgent& agent = s.Walker();
     s.rt.StepSeconds(1);
     const Vec3 stoppedAt = s.PositionOf(agent);
     ASSERT_GT(stoppedAt.z, -2.0f);
@@ -74,9 +70,7 @@ TEST(NavAgentTest, DisablingStopsItWhereItIs) {
 
 TEST(NavAgentTest, StoppedAgentsHoldTheirPathAndGoOnWhenReleased) {
     NavScene s;
-    ASSERT_TRUE(s.Bake().Ok);
-    NavAgent& agent = s.Agent("Bot", {-5, 0, -3});
-    ASSERT_TRUE(agent.SetDestination({-5, 0, 6}));
+    NavAgent& agent = s.Walker();
     s.rt.StepSeconds(0.5);
     agent.SetStopped(true);
     s.rt.StepSeconds(1); // brakes, then stands

@@ -6,6 +6,8 @@
 #include "platform/navigation/NavigationWorld.h"
 #include "tests/platform/physics/PhysicsScene.h"
 
+#include <stdexcept>
+
 namespace Platform::Navigation::Testing {
 
 inline constexpr int kGround = 3;
@@ -29,6 +31,13 @@ struct NavScene : Physics::Testing::PhysicsScene {
     BakeReport Bake() { return nav.Bake(level, Settings()); }
     NavAgent& Agent(const std::string& name, const Vec3& at) {
         return Object(name, at).AddComponent<NavAgent>();
+    }
+    /// Bakes, then sends an agent from (-5, 0, -3) up the open lane to (-5, 0, 6).
+    NavAgent& Walker() {
+        if (!Bake().Ok) throw std::runtime_error("bake failed");
+        NavAgent& agent = Agent("Bot", {-5, 0, -3});
+        if (!agent.SetDestination({-5, 0, 6})) throw std::runtime_error("no destination");
+        return agent;
     }
 };
 

@@ -40,6 +40,15 @@ struct PhysicsScene {
     RigidBody& BoxBody(const std::string& name, const Vec3& position, const Vec3& size = Vec3(1)) {
         return Box(name, position, size).Object().AddComponent<RigidBody>();
     }
+    /// A box body without gravity.
+    RigidBody& FloatingBody(const std::string& name, const Vec3& position, const Vec3& velocity = Vec3(0),
+                            Interpolation interpolation = Interpolation::None) {
+        RigidBody& b = BoxBody(name, position);
+        b.SetUseGravity(false);
+        b.SetInterpolation(interpolation);
+        b.SetVelocity(velocity);
+        return b;
+    }
     Vec3 PositionOf(const Behaviour& b) const { return b.GetTransform().Position(); }
 };
 

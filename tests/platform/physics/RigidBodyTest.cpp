@@ -69,9 +69,8 @@ TEST(RigidBodyTest, ForceModesChangeVelocityAsDocumented) {
     for (Case c : {Case{ForceMode::Force, 0.1f}, Case{ForceMode::Acceleration, 0.2f},
                    Case{ForceMode::Impulse, 5.0f}, Case{ForceMode::VelocityChange, 10.0f}}) {
         PhysicsScene s;
-        RigidBody& body = s.BoxBody("Box", {0, 0, 0});
+        RigidBody& body = s.FloatingBody("Box", {0, 0, 0});
         body.SetMass(2);
-        body.SetUseGravity(false);
         s.rt.Step();
         body.AddForce({10, 0, 0}, c.mode);
         s.rt.Step(2); // the second frame holds one physics step
@@ -81,15 +80,10 @@ TEST(RigidBodyTest, ForceModesChangeVelocityAsDocumented) {
 
 TEST(RigidBodyTest, ExplosionPushesAwayFromItsCentreWithLift) {
     PhysicsScene s;
-    auto make = [&](const char* name, Vec3 at) -> RigidBody& {
-        RigidBody& b = s.BoxBody(name, at);
-        b.SetUseGravity(false);
-        return b;
-    };
-    RigidBody& east = make("East", {2, 0, 0});
-    RigidBody& northFar = make("NorthFar", {0, 0, 4});
-    RigidBody& west = make("West", {-2, 0, 0});
-    RigidBody& outside = make("Outside", {0, 0, -9});
+    RigidBody& east = s.FloatingBody("East", {2, 0, 0});
+    RigidBody& northFar = s.FloatingBody("NorthFar", {0, 0, 4});
+    RigidBody& west = s.FloatingBody("West", {-2, 0, 0});
+    RigidBody& outside = s.FloatingBody("Outside", {0, 0, -9});
     west.SetFrozenRotation(kRotationAll);
     s.rt.Step(2);
 
@@ -113,10 +107,7 @@ TEST(RigidBodyTest, ExplosionPushesAwayFromItsCentreWithLift) {
 
 TEST(RigidBodyTest, CodeTeleportsADynamicBodyButATurnKeepsItsCourse) {
     PhysicsScene s;
-    RigidBody& body = s.BoxBody("Runner", {0, 0, 0});
-    body.SetUseGravity(false);
-    body.SetInterpolation(Interpolation::Interpolate);
-    body.SetVelocity({3, 0, 0});
+    RigidBody& body = s.FloatingBody("Runner", {0, 0, 0}, {3, 0, 0}, Interpolation::Interpolate);
     // Every step the code turns the runner, as a character controller does.
     float yaw = 0;
     for (int i = 0; i < 60; ++i) {
@@ -136,10 +127,7 @@ TEST(RigidBodyTest, CodeTeleportsADynamicBodyButATurnKeepsItsCourse) {
 
 TEST(RigidBodyTest, InterpolatedTransformTrailsTheSimulationByTheFrameRemainder) {
     PhysicsScene s;
-    RigidBody& body = s.BoxBody("Glider", {0, 0, 0});
-    body.SetUseGravity(false);
-    body.SetInterpolation(Interpolation::Interpolate);
-    body.SetVelocity({1, 0, 0});
+    RigidBody& body = s.FloatingBody("Glider", {0, 0, 0}, {1, 0, 0}, Interpolation::Interpolate);
     s.rt.Step(4); // 4/60 s: three steps, a third of one left over
     const float simulated = body.Position().x;
     EXPECT_NEAR(simulated, 0.06f, 1e-4f);
