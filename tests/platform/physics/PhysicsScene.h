@@ -11,10 +11,7 @@
 
 namespace Platform::Physics::Testing {
 
-inline std::string ProjectFile(const char* relative) {
-    const char* root = std::getenv("KETCH_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/" + relative;
-}
+inline std::string ProjectFile(const char* relative) { return std::string(KETCH_SOURCE_DIR) + "/" + relative; }
 
 struct PhysicsScene {
     Platform::Testing::TestRuntime rt;
