@@ -4,17 +4,40 @@
 #include "platform/animation/AnimationTypes.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/WindowHost.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/NullBackend.h"
+#include "platform/render/RenderDemo.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PrefsStore.h"
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <set>
+
+namespace {
+constexpr const char* kMainScene = "MainScene";
+
+// Scenes built in code; content scenes join through the engine's scene provider.
+std::set<std::string> RegisterBuiltInScenes(Platform::Engine& engine) {
+    Platform::Render::RegisterRenderDemo(engine);
+    return {Platform::Render::kRenderDemoScene};
+}
+
+std::string JoinNames(const std::set<std::string>& names) {
+    std::string out;
+    for (const auto& n : names)
+        out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace Platform;
@@ -35,6 +58,46 @@ int main(int argc, char** argv) {
     if (options.ValidateContent)
         return Assets::RunContentValidation(contentRoot, Assets::TypeRegistry::Global(), std::cout,
                                             std::cerr);
+
+    const bool screenshot = !options.ScreenshotFile.empty();
+    if (options.Headless && screenshot) {
+        std::fputs("ketch: --screenshot needs a GL context and --headless has none; run without --headless "
+                   "(under 'xvfb-run -a' when there is no display)\n",
+                   stderr);
+        return 2;
+    }
+    InputScript script;
+    if (!options.InputFile.empty()) {
+        std::string error;
+        if (!script.Load(options.InputFile, error)) {
+            std::fprintf(stderr, "ketch: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    // The window and its GL context come first and go last: the renderer's GL objects live in it.
+    std::unique_ptr<Host> host;
+    std::unique_ptr<Render::RenderBackend> backend;
+    if (options.Headless) {
+        host = std::make_unique<HeadlessHost>(IVec2{options.WindowWidth, options.WindowHeight});
+        backend = std::make_unique<Render::NullBackend>();
+    } else {
+        auto window = std::make_unique<WindowHost>(WindowConfig{options.WindowWidth, options.WindowHeight});
+        std::string error;
+        if (!window->Open(error)) {
+            std::fprintf(stderr,
+                         "ketch: %s\nketch: use --headless, or run under 'xvfb-run -a' without a display\n",
+                         error.c_str());
+            return 1;
+        }
+        backend = Render::GlBackend::Create(&error);
+        if (!backend) {
+            std::fprintf(stderr, "ketch: cannot start the GL renderer: %s\n", error.c_str());
+            return 1;
+        }
+        host = std::move(window);
+    }
+
     if (!options.TraceFile.empty() && !Trace::Open(options.TraceFile)) return 1;
     Random::Seed(options.Seed.value_or(Random::CurrentSeed()));
 
@@ -48,27 +111,50 @@ int main(int argc, char** argv) {
         Engine engine;
         engine.SetService(prefs.get());
         content.Attach(engine);
-        InputScript script;
+        Render::Renderer renderer(engine, std::move(backend));
+        renderer.SetSurfaceSizeSource([&host] { return host->FramebufferSize(); });
+        engine.GetInput().SetScreenSize(Vec2(host->FramebufferSize()));
         InputRecording recording;
-        if (!options.InputFile.empty()) {
-            std::string error;
-            if (!script.Load(options.InputFile, error)) {
-                std::fprintf(stderr, "ketch: %s\n", error.c_str());
-                return 2;
-            }
+        if (!options.InputFile.empty())
             engine.FrameStarted = [&script](Engine& e) {
                 script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
             };
-        }
         if (!options.RecordFile.empty()) recording.Attach(engine.GetInput());
+
+        const std::set<std::string> scenes = RegisterBuiltInScenes(engine);
+        std::string scene = options.Scene;
+        if (scene.empty()) scene = content.HasScene(kMainScene) ? kMainScene : Render::kRenderDemoScene;
+        const bool known = scenes.count(scene) || content.HasScene(scene);
+        if (!engine.LoadSceneNow(scene)) {
+            // An unknown name is a bad option; a known scene that fails is broken content.
+            std::fprintf(stderr, "ketch: cannot start scene '%s'%s\n", scene.c_str(),
+                         known ? "" : (" (built-in scenes: " + JoinNames(scenes) + ")").c_str());
+            Trace::Close();
+            return known ? 1 : 2;
+        }
+
         RunLimits limits{options.Frames, options.Seconds};
+        bool saved = false;
+        auto afterFrame = [&](Engine& e) {
+            if (!screenshot || saved || e.GetTime().FrameCount() != *options.ScreenshotFrame) return;
+            saved = true;
+            Render::Image image;
+            std::string error;
+            if (!renderer.ReadPixels(image) || !image.SavePng(options.ScreenshotFile, &error)) {
+                std::fprintf(stderr, "ketch: %s\n",
+                             error.empty() ? "the frame could not be read back" : error.c_str());
+                status = 1;
+            }
+            e.Quit();
+        };
         Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", options.Headless}});
-        std::unique_ptr<Host> host = std::make_unique<HeadlessHost>();
-        const std::string startScene = options.Scene.empty() ? "MainScene" : options.Scene;
-        if ((!options.Scene.empty() || content.HasScene(startScene)) && !engine.LoadSceneNow(startScene))
+        int runStatus = host->Run(engine, limits, afterFrame);
+        if (status == 0) status = runStatus;
+        if (screenshot && !saved) {
+            std::fprintf(stderr, "ketch: the run ended before frame %llu; no screenshot was written\n",
+                         static_cast<unsigned long long>(*options.ScreenshotFrame));
             status = 1;
-        else
-            status = host->Run(engine, limits, {});
+        }
         prefs->Save();
         Trace::Write({{"type", "run"}, {"event", "end"}, {"frames", engine.GetTime().FrameCount()}});
         if (!options.RecordFile.empty()) {

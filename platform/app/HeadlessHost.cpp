@@ -11,6 +11,7 @@ bool LimitReached(const Engine& engine, const RunLimits& limits) {
 
 int HeadlessHost::Run(Engine& engine, const RunLimits& limits,
                       const std::function<void(Engine&)>& afterFrame) {
+    engine.GetInput().SetScreenSize(Vec2(_surface));
     while (!engine.QuitRequested() && !LimitReached(engine, limits)) {
         engine.Frame(kFrameTime);
         if (afterFrame) afterFrame(engine);

@@ -24,6 +24,8 @@ public:
         return _timeScale > 0.0f ? _fixedDelta / _timeScale : _fixedDelta;
     }
     double FixedTotalTime() const { return _fixedTotal; }
+    /// How far game time has run towards the next physics step, 0..1 (rendering interpolation).
+    float FixedStepProgress() const { return float(_accumulator / double(_fixedDelta)); }
     uint64_t FrameCount() const { return _frameCount; }
     float TimeScale() const { return _timeScale; }
     /// Clamped to 0..100.

@@ -1,0 +1,39 @@
+#pragma once
+// Draws a mesh with a material at its object's world pose. Renderers that share a mesh and a
+// material are drawn in one instanced call.
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderComponent.h"
+
+#include <memory>
+
+namespace Platform::Render {
+
+class MeshRenderer final : public RenderComponent {
+public:
+    MeshRenderer() : RenderComponent(RenderKind::Mesh) {}
+    MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+        : RenderComponent(RenderKind::Mesh), _mesh(std::move(mesh)), _material(std::move(material)) {}
+
+    const std::shared_ptr<Mesh>& GetMesh() const { return _mesh; }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
+    /// The shared material (changing it changes every renderer that shares it).
+    const std::shared_ptr<Material>& GetMaterial() const { return _material; }
+    void SetMaterial(std::shared_ptr<Material> material) {
+        _material = std::move(material);
+        _ownsInstance = false;
+    }
+    /// This renderer's own copy of its material, made on first use (breaks batching with the others).
+    Material& MaterialInstance();
+
+    /// Blob shadows of other objects may land on this mesh's top.
+    bool ReceivesBlobShadows = true;
+
+private:
+    std::shared_ptr<Mesh> _mesh;
+    std::shared_ptr<Material> _material;
+    bool _ownsInstance = false;
+};
+
+} // namespace Platform::Render
