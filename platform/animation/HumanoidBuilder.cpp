@@ -2,7 +2,15 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/animation/MultiAimConstraint.h"
+#include "platform/animation/Ragdoll.h"
 #include "platform/animation/RigBuilder.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <map>
+#include <tuple>
 
 namespace Platform::Animation {
 
@@ -35,7 +43,134 @@ MultiAimConstraint& Aim(Engine& engine, SceneObject& rig, std::string name, Tran
     return c;
 }
 
+// Colliders a little inside the visible shapes, so neighbouring parts of a ragdoll do not start
+// out touching.
+constexpr float kColliderInset = 0.85f;
+
+void AddCollider(SceneObject& o, const BoneShape& shape) {
+    switch (shape.Kind) {
+    case BoneShapeKind::Capsule: {
+        auto& c = o.AddComponent<Physics::CapsuleCollider>();
+        c.SetRadius(shape.Size.x * kColliderInset);
+        c.SetHeight(shape.Size.y * kColliderInset);
+        c.SetDirection(std::abs(shape.Axis.x) > 0.5f   ? Physics::CapsuleCollider::Axis::X
+                       : std::abs(shape.Axis.z) > 0.5f ? Physics::CapsuleCollider::Axis::Z
+                                                       : Physics::CapsuleCollider::Axis::Y);
+        c.SetCenter(shape.Centre);
+        break;
+    }
+    case BoneShapeKind::Sphere:
+        o.AddComponent<Physics::SphereCollider>().SetRadius(shape.Size.x * kColliderInset);
+        o.GetComponent<Physics::SphereCollider>()->SetCenter(shape.Centre);
+        break;
+    case BoneShapeKind::Box:
+        o.AddComponent<Physics::BoxCollider>().SetSize(shape.Size * kColliderInset);
+        o.GetComponent<Physics::BoxCollider>()->SetCenter(shape.Centre);
+        break;
+    case BoneShapeKind::None:
+        break;
+    }
+}
+
+Physics::RigidBody& KinematicBody(SceneObject& o, float mass) {
+    auto& body = o.AddComponent<Physics::RigidBody>();
+    body.SetMass(mass);
+    body.SetKinematic(true);
+    body.SetDrag(0.05f);
+    body.SetAngularDrag(0.3f);
+    body.SetInterpolation(Physics::Interpolation::Interpolate);
+    return body;
+}
+
+// The bodies, colliders and joints of the ragdoll, and the loose gun copies' bodies.
+void AddRagdoll(Engine& engine, HumanoidCharacter& c, const HumanoidOptions& options) {
+    int layer = options.RagdollLayer;
+    if (layer < 0) layer = std::max(0, Physics::PhysicsWorld::Of(engine).NameToLayer("Ragdoll"));
+    auto& ragdoll = c.Root->AddComponent<Ragdoll>();
+    ragdoll.Anim = Ref<Animator>(c.Anim);
+    for (const HumanoidBone& bone : S::Bones()) {
+        SceneObject& o = c.Bone(bone.Name)->Object();
+        o.SetLayer(layer);
+        if (bone.Ragdoll.HasBody)
+            ragdoll.Bodies.emplace_back(KinematicBody(o, options.RagdollMass * bone.Ragdoll.MassShare));
+        AddCollider(o, bone.Shape); // hands, feet, spine and neck ride on the nearest body above
+    }
+    for (const HumanoidBone& bone : S::Bones()) {
+        if (!bone.Ragdoll.HasJoint) continue;
+        const Transform* parent = c.Bone(bone.Name)->Parent();
+        while (parent && !parent->Object().GetComponent<Physics::RigidBody>())
+            parent = parent->Parent();
+        RagdollJoint joint;
+        joint.Body = Ref<Physics::RigidBody>(c.Bone(bone.Name)->Object().GetComponent<Physics::RigidBody>());
+        joint.ConnectedBody = Ref<Physics::RigidBody>(parent->Object().GetComponent<Physics::RigidBody>());
+        joint.Kind = bone.Ragdoll.Joint;
+        // Limbs hang along -Y; the chest and head stand on their parents along +Y. Hinges bend
+        // about the bone's X axis.
+        const bool upright = bone.Offset.y > 0.0f;
+        joint.Axis = joint.Kind == RagdollJointKind::Hinge ? kRight : (upright ? kUp : Vec3(0, -1, 0));
+        joint.Limits = bone.Ragdoll.Limits;
+        ragdoll.Joints.push_back(joint);
+    }
+    const BoneShape gun = HumanoidBuilder::GunShape();
+    for (SceneObject* copy : {c.RightGunCopy, c.LeftGunCopy}) {
+        copy->SetLayer(layer);
+        KinematicBody(*copy, 1.2f).SetInterpolation(Physics::Interpolation::Interpolate);
+        AddCollider(*copy, gun);
+    }
+}
+
 } // namespace
+
+HumanoidColors HumanoidColors::Enemy() {
+    HumanoidColors c;
+    c.Body = {0.93f, 0.26f, 0.27f, 1.0f};
+    c.Dark = {0.36f, 0.13f, 0.16f, 1.0f};
+    c.Accent = {0.20f, 0.20f, 0.24f, 1.0f};
+    return c;
+}
+
+DressFunction HumanoidBuilder::MeshDress() {
+    using namespace Render;
+    struct Cache {
+        std::map<std::tuple<int, float, float, float>, std::shared_ptr<Mesh>> Meshes;
+        std::map<std::tuple<float, float, float, float>, std::shared_ptr<Material>> Materials;
+    };
+    auto cache = std::make_shared<Cache>();
+    return [cache](SceneObject& object, const BoneShape& shape, const Color& color) {
+        auto& mesh = cache->Meshes[{int(shape.Kind), shape.Size.x, shape.Size.y, shape.Size.z}];
+        if (!mesh) {
+            switch (shape.Kind) {
+            case BoneShapeKind::Capsule:
+                mesh = Mesh::Capsule(shape.Size.x, shape.Size.y, 16, 6);
+                break;
+            case BoneShapeKind::Sphere:
+                mesh = Mesh::Sphere(shape.Size.x, 20, 14);
+                break;
+            case BoneShapeKind::Box:
+            case BoneShapeKind::None:
+                mesh = Mesh::Box(shape.Size);
+                break;
+            }
+        }
+        auto& material = cache->Materials[{color.r, color.g, color.b, color.a}];
+        if (!material) {
+            material = Material::Create(Shader::Lit(), "Humanoid", color);
+            material->SetFloat("_Specular", 0.3f);
+        }
+        // The mesh on a child of the bone, placed at the shape's centre along its axis.
+        SceneObject& part = object.GetEngine().CreateObject("Mesh", &object.GetTransform());
+        part.GetTransform().SetLocalPose(shape.Centre, glm::rotation(kUp, glm::normalize(shape.Axis)));
+        part.SetLayer(object.Layer());
+        part.AddComponent<MeshRenderer>(mesh, material).ReceivesBlobShadows = false;
+        if (object.Name() == S::kHips) {
+            // On the hips, so it stays under the body when it falls as a ragdoll; the probe skips
+            // the character's own meshes.
+            auto& shadow = object.AddComponent<BlobShadow>();
+            shadow.Radius = 0.42f;
+            shadow.Opacity = 0.6f;
+        }
+    };
+}
 
 const Color& HumanoidColors::Of(BodyPaint paint) const {
     switch (paint) {
@@ -146,6 +281,10 @@ HumanoidCharacter HumanoidBuilder::Build(Engine& engine, const HumanoidOptions& 
     c.Rigs = &c.Root->AddComponent<RigBuilder>();
     for (Rig* rig : {c.AimRig, c.HeadAimRig, c.ShotJumpRig})
         c.Rigs->AddLayer(*rig);
+    if (options.Ragdoll) {
+        AddRagdoll(engine, c, options);
+        c.Ragdoll = c.Root->GetComponent<Ragdoll>();
+    }
     return c;
 }
 

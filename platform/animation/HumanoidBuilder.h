@@ -11,6 +11,10 @@
 //         UpperBody / RightArmAimSpace / RightArmAimTarget / RightArmAimPoint (and left)
 //     AimRig, HeadAimRig, ShotJumpRig   rigs (weight 0) with their constraints
 //     HeadAimTarget, ShotJumpAimTarget  points the head and the jump pose aim at
+//
+// With the ragdoll, the hips, chest, head, upper and lower arms and legs carry kinematic rigid
+// bodies (hands and feet ride on the lower limbs) joined by hinges (knees, elbows) and cones, all on
+// the "Ragdoll" physics layer, and each loose gun copy is a kinematic body of its own.
 
 #include "platform/animation/HumanoidSkeleton.h"
 #include "platform/core/Engine.h"
@@ -24,6 +28,7 @@ namespace Platform::Animation {
 class Animator;
 class AnimatorController;
 class MultiAimConstraint;
+class Ragdoll;
 class Rig;
 class RigBuilder;
 
@@ -35,7 +40,11 @@ struct HumanoidColors {
     Color Gun{0.13f, 0.13f, 0.15f, 1.0f};
 
     const Color& Of(BodyPaint paint) const;
+    /// The enemies' red.
+    static HumanoidColors Enemy();
 };
+
+using DressFunction = std::function<void(SceneObject& object, const BoneShape& shape, const Color& color)>;
 
 struct HumanoidOptions {
     std::string Name = "Character";
@@ -43,7 +52,14 @@ struct HumanoidOptions {
     /// The animator's states; null leaves the animator without a controller.
     std::shared_ptr<const AnimatorController> Controller;
     /// Gives a bone (or a gun) its visible shape; the object is the bone's own.
-    std::function<void(SceneObject& object, const BoneShape& shape, const Color& color)> Dress;
+    DressFunction Dress;
+    /// Rigid bodies, colliders and joints on the main bones and a Ragdoll on the root (off).
+    bool Ragdoll = true;
+    /// Kilograms, shared out over the bodies. Light, as game ragdolls are, so that a shot's impulse
+    /// throws the body visibly.
+    float RagdollMass = 20.0f;
+    /// The bones' layer; -1: the physics layer named "Ragdoll" (0 when there is none).
+    int RagdollLayer = -1;
 };
 
 /// What the builder made, for wiring up gameplay components.
@@ -66,6 +82,7 @@ struct HumanoidCharacter {
     /// Inactive children of the guns, switched on when the guns fly off.
     SceneObject* RightGunCopy = nullptr;
     SceneObject* LeftGunCopy = nullptr;
+    Animation::Ragdoll* Ragdoll = nullptr;
 
     /// A bone by name (null when there is none).
     Transform* Bone(std::string_view name) const;
@@ -75,6 +92,10 @@ class HumanoidBuilder {
 public:
     /// The shape of a gun, in the hand's space (the barrel along the hand's -Y).
     static BoneShape GunShape();
+    /// Dresses bones with the renderer's rounded meshes (capsules, spheres, boxes) in flat lit
+    /// colours, shared by every character it dresses so they draw in few batches, and gives the hips
+    /// a blob shadow.
+    static DressFunction MeshDress();
 
     /// Builds a character at the root of the active scene (or under `parent`), at the origin.
     static HumanoidCharacter Build(Engine& engine, const HumanoidOptions& options,

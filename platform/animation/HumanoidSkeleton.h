@@ -4,6 +4,7 @@
 // it carries. The character stands about 1.8 m tall: hips at 0.98 m, the top of the head at 1.81 m.
 // Arms and legs hang straight down in the rest pose; a limb's bone runs along its local -Y.
 
+#include "platform/animation/RagdollJointKind.h"
 #include "platform/math/Math.h"
 
 #include <span>
@@ -29,16 +30,15 @@ struct BoneShape {
     BodyPaint Paint = BodyPaint::Body;
 };
 
-/// How a ragdoll body hangs on its parent body.
-enum class RagdollJointKind { None, Hinge, Cone };
-
 struct RagdollPart {
     bool HasBody = false;
     /// Share of the character's ragdoll mass.
     float MassShare = 0.0f;
-    RagdollJointKind Joint = RagdollJointKind::None;
-    /// Hinge: bend range about the bone's local X axis (degrees, min..max). Cone: swing limit (x),
-    /// twist limit (y).
+    /// Whether the body hangs on a parent body (the hips' body is the root and hangs on none).
+    bool HasJoint = false;
+    RagdollJointKind Joint = RagdollJointKind::Cone;
+    /// Hinge: bend range about the bone's local X axis (degrees, min..max). Cone: swing limit (x)
+    /// around the bone's length, twist limit (y).
     Vec2 Limits{0.0f};
 };
 

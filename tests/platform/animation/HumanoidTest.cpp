@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace Platform;
 using namespace Platform::Animation;
 using Platform::Testing::TestRuntime;
