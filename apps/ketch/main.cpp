@@ -2,6 +2,7 @@
 
 #include "apps/ketch/Options.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/animation/CharacterDemo.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/WindowHost.h"
@@ -28,7 +29,8 @@ constexpr const char* kMainScene = "MainScene";
 // Scenes built in code; content scenes join through the engine's scene provider.
 std::set<std::string> RegisterBuiltInScenes(Platform::Engine& engine) {
     Platform::Render::RegisterRenderDemo(engine);
-    return {Platform::Render::kRenderDemoScene};
+    Platform::Animation::RegisterCharacterDemo(engine);
+    return {Platform::Render::kRenderDemoScene, Platform::Animation::kCharacterDemoScene};
 }
 
 std::string JoinNames(const std::set<std::string>& names) {

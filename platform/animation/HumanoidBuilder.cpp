@@ -180,6 +180,10 @@ const Color& HumanoidColors::Of(BodyPaint paint) const {
         return Skin;
     case BodyPaint::Dark:
         return Dark;
+    case BodyPaint::Hair:
+        return Hair;
+    case BodyPaint::Eyes:
+        return Eyes;
     case BodyPaint::Body:
         break;
     }
@@ -199,6 +203,26 @@ Transform* HumanoidCharacter::Bone(std::string_view name) const {
     return nullptr;
 }
 
+std::vector<BoneShape> HumanoidBuilder::HeadDetails() {
+    const BoneShape& head = S::Find(S::kHead)->Shape;
+    const Vec3 c = head.Centre;
+    const float r = head.Size.x;
+    std::vector<BoneShape> details;
+    // Hair: a slightly larger ball set back and up, leaving the face bare.
+    details.push_back({BoneShapeKind::Sphere,
+                       {r * 1.04f, 0, 0},
+                       c + Vec3(0.0f, r * 0.16f, -r * 0.14f),
+                       {0, 1, 0},
+                       BodyPaint::Hair});
+    for (float x : {-1.0f, 1.0f}) // eyes, so the facing reads from afar
+        details.push_back({BoneShapeKind::Sphere,
+                           {r * 0.16f, 0, 0},
+                           c + Vec3(x * r * 0.36f, r * 0.08f, r * 0.9f),
+                           {0, 1, 0},
+                           BodyPaint::Eyes});
+    return details;
+}
+
 BoneShape HumanoidBuilder::GunShape() {
     return {BoneShapeKind::Box, {0.055f, 0.2f, 0.075f}, {0.0f, -0.07f, 0.035f}, {0, 1, 0}, BodyPaint::Dark};
 }
@@ -215,6 +239,10 @@ HumanoidCharacter HumanoidBuilder::Build(Engine& engine, const HumanoidOptions& 
         if (options.Dress && bone.Shape.Kind != BoneShapeKind::None)
             options.Dress(b, bone.Shape, options.Colors.Of(bone.Shape.Paint));
     }
+
+    if (options.Dress)
+        for (const BoneShape& detail : HeadDetails())
+            options.Dress(c.Bone(S::kHead)->Object(), detail, options.Colors.Of(detail.Paint));
 
     // Guns: held along the hand's -Y, with a loose copy each for when they fly off.
     const BoneShape gun = GunShape();

@@ -38,6 +38,8 @@ struct HumanoidColors {
     Color Skin{1.0f, 0.80f, 0.64f, 1.0f};
     Color Dark{0.12f, 0.16f, 0.30f, 1.0f}; // hips and legs
     Color Gun{0.13f, 0.13f, 0.15f, 1.0f};
+    Color Hair{0.24f, 0.16f, 0.10f, 1.0f};
+    Color Eyes{0.08f, 0.08f, 0.10f, 1.0f};
 
     const Color& Of(BodyPaint paint) const;
     /// The enemies' red.
@@ -92,6 +94,8 @@ class HumanoidBuilder {
 public:
     /// The shape of a gun, in the hand's space (the barrel along the hand's -Y).
     static BoneShape GunShape();
+    /// The face and hair on the head, in the head bone's space (shapes for the dress only).
+    static std::vector<BoneShape> HeadDetails();
     /// Dresses bones with the renderer's rounded meshes (capsules, spheres, boxes) in flat lit
     /// colours, shared by every character it dresses so they draw in few batches, and gives the hips
     /// a blob shadow.

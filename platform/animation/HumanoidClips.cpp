@@ -174,8 +174,8 @@ void RunUpper(Pose& p, float t) {
     p[S::kHead] = E(-3.0f + 2.0f * std::cos(2.0f * ph), 4.0f * std::sin(ph));
     // Arms pump against the legs: the right arm swings forward while the right leg is back.
     float swing = std::sin(ph);
-    Arms(p, -20.0f - 38.0f * -swing, 10.0f, 85.0f + 12.0f * -swing, -20.0f - 38.0f * swing, 10.0f,
-         85.0f + 12.0f * swing, 8.0f, 8.0f);
+    Arms(p, -15.0f - 30.0f * -swing, 10.0f, 72.0f + 8.0f * -swing, -15.0f - 30.0f * swing, 10.0f,
+         72.0f + 8.0f * swing, 8.0f, 8.0f);
 }
 
 void RunAimUpper(Pose& p, float t) {
@@ -288,8 +288,10 @@ void Dance2Pose(Pose& p, float t, float length) {
     p[S::kHead] = E(-18.0f * up + 8.0f * (1.0f - up), 20.0f * (up - 0.5f));
     p[S::kRightUpperArm] = glm::slerp(E(-25.0f, 0.0f, 45.0f), E(-160.0f, -15.0f, -15.0f), up);
     p[S::kRightLowerArm] = E(-8.0f);
-    p[S::kLeftUpperArm] = E(-10.0f, 25.0f, -55.0f);
-    p[S::kLeftLowerArm] = E(-105.0f);
+    // Hand on the hip: the arm twisted so the elbow points out and the forearm bends back in.
+    p[S::kLeftUpperArm] =
+        glm::angleAxis(glm::radians(-48.0f), kForward) * glm::angleAxis(glm::radians(80.0f), kUp) * E(12.0f);
+    p[S::kLeftLowerArm] = E(-115.0f);
 }
 
 // Dance 3, the spin: one full turn on the spot each cycle with the arms out and waving, a small

@@ -16,7 +16,7 @@ namespace Platform::Animation {
 enum class BoneShapeKind { None, Capsule, Sphere, Box };
 
 /// Which colour of the character a part takes.
-enum class BodyPaint { Body, Accent, Skin, Dark };
+enum class BodyPaint { Body, Accent, Skin, Dark, Hair, Eyes };
 
 struct BoneShape {
     BoneShapeKind Kind = BoneShapeKind::None;
