@@ -200,11 +200,12 @@ bool BuildCharacterDemo(Engine& e) {
     enemyOptions.Colors = HumanoidColors::Enemy();
     enemyOptions.Controller = controllers.Enemy;
     enemyOptions.Dress = dress;
-    const Vec3 enemyPlaces[] = {{-2.6f, 0.0f, 9.0f}, {2.8f, 0.0f, 14.0f}};
+    // Behind the start, so the camera (ahead of the player, looking back) shows them too.
+    const Vec3 enemyPlaces[] = {{-2.4f, 0.0f, -2.5f}, {2.6f, 0.0f, -5.0f}};
     for (int i = 0; i < 2; ++i) {
         HumanoidCharacter enemy = HumanoidBuilder::Build(e, enemyOptions);
         enemy.Root->GetTransform().SetPositionAndRotation(
-            enemyPlaces[i], glm::angleAxis(glm::radians(i ? -120.0f : 120.0f), kUp));
+            enemyPlaces[i], glm::angleAxis(glm::radians(i ? -20.0f : 30.0f), kUp));
         enemy.Anim->Play(i ? "_idle_inCombat" : "_idle_notInCombat", 0, 0.3f * float(i));
         enemy.HeadAimRig->Weight = 1.0f;
     }

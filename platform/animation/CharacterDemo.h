@@ -2,7 +2,7 @@
 // "CharacterDemo": the humanoid on a small lit stage, built in code. The player character idles,
 // runs (at the standard run speed, so its feet keep their ground), runs aiming, takes hits, dances
 // its three dances, holds the shot-jump pose in a hop, is disappointed, and is finally thrown back
-// as a ragdoll by a shot; two enemies idle beside the track. Used by `ketch --scene CharacterDemo`.
+// as a ragdoll by a shot; two enemies idle behind the start. Used by `ketch --scene CharacterDemo`.
 
 #include "platform/core/Engine.h"
 
