@@ -72,13 +72,14 @@ void AddCollider(SceneObject& o, const BoneShape& shape) {
     }
 }
 
+// Without rendering interpolation: the world writes interpolated poses of nested dynamic bodies one
+// after another, and a child moved by its parent's write counts as moved by code.
 Physics::RigidBody& KinematicBody(SceneObject& o, float mass) {
     auto& body = o.AddComponent<Physics::RigidBody>();
     body.SetMass(mass);
     body.SetKinematic(true);
     body.SetDrag(0.05f);
     body.SetAngularDrag(0.3f);
-    body.SetInterpolation(Physics::Interpolation::Interpolate);
     return body;
 }
 
@@ -114,7 +115,7 @@ void AddRagdoll(Engine& engine, HumanoidCharacter& c, const HumanoidOptions& opt
     const BoneShape gun = HumanoidBuilder::GunShape();
     for (SceneObject* copy : {c.RightGunCopy, c.LeftGunCopy}) {
         copy->SetLayer(layer);
-        KinematicBody(*copy, 1.2f).SetInterpolation(Physics::Interpolation::Interpolate);
+        KinematicBody(*copy, 1.2f).SetInterpolation(Physics::Interpolation::Interpolate); // no body above it
         AddCollider(*copy, gun);
     }
 }

@@ -196,6 +196,10 @@ bool Ragdoll::Build(size_t index, Built& built) {
         cone->setLimit(swing, swing, glm::radians(std::clamp(j.Limits.y, 0.0f, 175.0f)), 1.0f, 0.3f, 1.0f);
         built.Constraint = std::move(cone);
     }
+    // Jointed limbs resting on each other keep trembling a little below what wakes a lone body;
+    // ragdoll bodies fall asleep at higher speeds so a body on the ground comes to rest.
+    ra->setSleepingThresholds(1.6f, 2.5f);
+    rb->setSleepingThresholds(1.6f, 2.5f);
     built.BodyA = ra;
     built.BodyB = rb;
     return true;

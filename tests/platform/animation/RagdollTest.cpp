@@ -77,8 +77,10 @@ TEST(RagdollTest, SwitchingOnKeepsThePoseAndTheBodySettlesOnTheGround) {
     for (auto& [bone, position] : s.Pose())
         EXPECT_LT(glm::distance(position, before.at(bone)), 0.01f) << bone << " jumped at the switch";
 
-    s.rt.StepSeconds(4.0);
+    s.rt.StepSeconds(6.0);
     EXPECT_LT(s.Settling(), 0.05f);
+    for (auto& body : s.c.Ragdoll->Bodies) // at rest for good, costing nothing
+        EXPECT_TRUE(body->IsSleeping()) << body->Object().Name();
     EXPECT_LT(s.At(S::kHips).y, 0.35f);
     EXPECT_LT(s.At(S::kHead).y, 0.45f);
     for (auto& [bone, position] : s.Pose()) {
