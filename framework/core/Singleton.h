@@ -50,6 +50,14 @@ public:
     /// Whether Instance() would refuse (the application quits or the instance was destroyed).
     static bool IsShuttingDown() { return Platform::Engine::HasCurrent() && CurrentState().ShuttingDown; }
 
+    /// The held instance if it is alive and not shutting down; never creates one and never warns
+    /// (for clean-up code that runs while the application shuts down).
+    static T* Existing() {
+        if (!Platform::Engine::HasCurrent()) return nullptr;
+        State& state = CurrentState();
+        return state.ShuttingDown ? nullptr : state.Held.Get();
+    }
+
     void OnQuit() final { CurrentState().ShuttingDown = true; }
     void OnDestroy() final { CurrentState().ShuttingDown = true; }
 

@@ -23,7 +23,11 @@ public:
     /// The id of a run-time type (the dynamic type of a component); one map look-up.
     static ComponentType OfRuntime(const std::type_info& type);
 
+    /// An unknown type (matches no component).
+    ComponentType() = default;
+
     uint32_t Index() const { return _index; }
+    bool IsKnown() const { return _index != kUnknown; }
     /// C++ qualified name of the type.
     const std::string& QualifiedName() const;
 
@@ -31,8 +35,9 @@ public:
     friend auto operator<=>(ComponentType, ComponentType) = default;
 
 private:
+    static constexpr uint32_t kUnknown = ~0u;
     explicit ComponentType(uint32_t index) : _index(index) {}
-    uint32_t _index = 0;
+    uint32_t _index = kUnknown;
 };
 
 /// A small set of component types, kept sorted; clearing keeps its storage.

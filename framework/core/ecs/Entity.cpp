@@ -1,0 +1,117 @@
+#include "framework/core/ecs/Entity.h"
+
+#include "framework/core/ecs/EntitiesContainer.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace Loomwork::Core::ECS {
+
+namespace {
+// Dense entity numbers, reused after destruction, so per-entity tables of systems stay small.
+struct IdPool {
+    std::vector<uint32_t> Free;
+    uint32_t Next = 0;
+};
+IdPool& Ids() {
+    static IdPool pool;
+    return pool;
+}
+} // namespace
+
+Entity::Entity() {
+    IdPool& ids = Ids();
+    if (ids.Free.empty()) {
+        _id = ids.Next++;
+    } else {
+        _id = ids.Free.back();
+        ids.Free.pop_back();
+    }
+}
+
+Entity::~Entity() {
+    for (Slot& slot : _allComponents)
+        if (slot.Component->_recordedBy == this) slot.Component->_recordedBy = nullptr;
+    Ids().Free.push_back(_id);
+}
+
+EntityComponent<>* Entity::FindComponent(ComponentType type) const {
+    auto it = std::lower_bound(_allComponents.begin(), _allComponents.end(), type,
+                               [](const Slot& slot, ComponentType t) { return slot.Type < t; });
+    return it != _allComponents.end() && it->Type == type ? it->Component : nullptr;
+}
+
+void Entity::Record(EntityComponent<>& component) {
+    if (component._recordedBy == this) return;
+    const ComponentType type = component.ConcreteType();
+    auto it = std::lower_bound(_allComponents.begin(), _allComponents.end(), type,
+                               [](const Slot& slot, ComponentType t) { return slot.Type < t; });
+    if (it != _allComponents.end() && it->Type == type) {
+        if (component._refused) return;
+        component._refused = true;
+        Platform::Log::Error("[Entity]: " + Object().Name() + " already has a component of type " +
+                             type.QualifiedName() + "; the entity keeps the first one.",
+                             &Object());
+        return;
+    }
+    _allComponents.insert(it, Slot{type, &component});
+    component._recordedBy = this;
+}
+
+void Entity::Forget(EntityComponent<>& component) {
+    std::erase_if(_allComponents, [&](const Slot& slot) { return slot.Component == &component; });
+    if (component._recordedBy == this) component._recordedBy = nullptr;
+}
+
+void Entity::SetComponentEnabled(ComponentType type, bool enabled, bool mustExist) {
+    EntityComponent<>* component = FindComponent(type);
+    if (!component) {
+        if (mustExist)
+            Platform::Log::Error("[Entity]: " + Object().Name() + " has no component of type " +
+                                     type.QualifiedName() + " to enable.",
+                                 &Object());
+        return;
+    }
+    component->SetEnabled(enabled);
+}
+
+void Entity::OnCreate() {
+    _entitiesContainer = EntitiesContainer::Instance();
+    for (const auto& behaviour : Object().Behaviours())
+        if (behaviour->IsAlive())
+            if (auto* component = dynamic_cast<EntityComponent<>*>(behaviour.get())) Record(*component);
+}
+
+void Entity::OnActivate() {
+    if (EntitiesContainer* container = _entitiesContainer.Get()) container->RegisterEntity(*this);
+}
+
+void Entity::OnDeactivate() {
+    if (EntitiesContainer* container = _entitiesContainer.Get()) container->UnregisterEntity(*this);
+}
+
+void Entity::OnLateTick() {
+    if (!NeedToUpdateRegistration) return;
+    NeedToUpdateRegistration = false;
+    if (!Object().ActiveSelf()) return;
+    RebuildEnabledComponents();
+    if (EntitiesContainer* container = _entitiesContainer.Get()) container->UpdateEntityRegistration(*this);
+}
+
+void Entity::RebuildEnabledComponents() {
+    _enabledComponents.Clear();
+    // The table is sorted by type, so the set comes out sorted.
+    for (const Slot& slot : _allComponents)
+        if (slot.Component->IsAlive() && slot.Component->Enabled()) _enabledComponents.AppendOrdered(slot.Type);
+}
+
+void Entity::OnDestroy() {
+    for (Slot& slot : _allComponents) {
+        EntityComponent<>& component = *slot.Component;
+        if (component._recordedBy == this) component._recordedBy = nullptr;
+        if (component._parentEntity.RawUnchecked() == this) component._parentEntity.Reset();
+    }
+    _allComponents.clear();
+}
+
+} // namespace Loomwork::Core::ECS
