@@ -44,19 +44,31 @@ Engine::Engine() {
 
 Engine::~Engine() {
     Shutdown();
+    // One at a time: an extension's destructor may still reach the others.
+    while (!_extensions.empty()) {
+        auto ext = std::move(_extensions.back().second);
+        _extensions.pop_back();
+        ext.reset();
+    }
     if (s_current == this) s_current = nullptr;
 }
 
 Engine& Engine::Current() { return *s_current; }
 bool Engine::HasCurrent() { return s_current != nullptr; }
 
+void Engine::ShutdownExtensions() {
+    for (size_t i = 0; i < _extensions.size(); ++i) _extensions[i].second->OnShutdown();
+}
+
 void Engine::Shutdown() {
+    ShutdownExtensions();
     for (size_t i = 0; i < _objects.size(); ++i) {
         SceneObject& o = *_objects[i];
         if (o.IsAlive() && !o._transform.Parent()) Destroy(o);
     }
     DestroyPending();
     _objects.clear();
+    ShutdownExtensions();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -51,6 +51,16 @@ public:
     virtual void RunPhase(Phase phase) = 0;
 };
 
+/// Engine-owned per-engine state of a module (the stream and task schedulers). Created on first use
+/// through Engine::Extension<T>(), destroyed with the engine in reverse order of creation.
+class EngineExtension {
+public:
+    virtual ~EngineExtension() = default;
+    /// The engine shuts down: drop pending work without running it. Called before the objects are
+    /// destroyed and once more after, for work their OnDeactivate/OnDestroy started.
+    virtual void OnShutdown() {}
+};
+
 class Engine {
 public:
     Engine();
@@ -154,6 +164,16 @@ public:
             _services.erase(TypeIdOf<T>());
     }
 
+    /// The engine's extension of type T, made with T(Engine&) on first use.
+    template <class T> T& Extension() {
+        for (auto& [id, ext] : _extensions)
+            if (id == TypeIdOf<T>()) return static_cast<T&>(*ext);
+        auto ext = std::make_unique<T>(*this);
+        T& ref = *ext;
+        _extensions.emplace_back(TypeIdOf<T>(), std::move(ext));
+        return ref;
+    }
+
     // Used by SceneObject and Behaviour.
     void OnBehaviourAdded(Behaviour& behaviour);
     void ActivationChanged(SceneObject& object);
@@ -178,6 +198,7 @@ private:
     void DoLoadScene(const std::string& name, LoadSceneMode mode);
     void FinishBuild();
     void MarkDestroyedRecursive(SceneObject& object);
+    void ShutdownExtensions();
 
     Time _time;
     std::vector<std::unique_ptr<SceneObject>> _objects;
@@ -201,6 +222,7 @@ private:
     bool _quitRequested = false;
     bool _quitDelivered = false;
     std::unordered_map<TypeId, void*> _services;
+    std::vector<std::pair<TypeId, std::unique_ptr<EngineExtension>>> _extensions;
 };
 
 /// Shorthands for the current engine's services.
