@@ -6,7 +6,8 @@ namespace Loomwork::Core::ECS {
 
 bool EntitiesContainer::IsRegistered(const Entity& entity) const {
     const int32_t slot = entity._registeredSlot;
-    return slot >= 0 && size_t(slot) < _registeredEntities.size() && _registeredEntities[size_t(slot)] == &entity;
+    return slot >= 0 && size_t(slot) < _registeredEntities.size() &&
+           _registeredEntities[size_t(slot)] == &entity;
 }
 
 void EntitiesContainer::RegisterEntity(Entity& entity) {

@@ -50,7 +50,7 @@ void Entity::Record(EntityComponent<>& component) {
         if (component._refused) return;
         component._refused = true;
         Platform::Log::Error("[Entity]: " + Object().Name() + " already has a component of type " +
-                             type.QualifiedName() + "; the entity keeps the first one.",
+                                 type.QualifiedName() + "; the entity keeps the first one.",
                              &Object());
         return;
     }
@@ -102,7 +102,8 @@ void Entity::RebuildEnabledComponents() {
     _enabledComponents.Clear();
     // The table is sorted by type, so the set comes out sorted.
     for (const Slot& slot : _allComponents)
-        if (slot.Component->IsAlive() && slot.Component->Enabled()) _enabledComponents.AppendOrdered(slot.Type);
+        if (slot.Component->IsAlive() && slot.Component->Enabled())
+            _enabledComponents.AppendOrdered(slot.Type);
 }
 
 void Entity::OnDestroy() {

@@ -10,14 +10,17 @@ EntityComponent<void>::~EntityComponent() {
     if (_recordedBy) _recordedBy->Forget(*this);
 }
 
-Entity* EntityComponent<void>::GetEntity() const { return _parentEntity.Get(); }
+Entity* EntityComponent<void>::GetEntity() const {
+    return _parentEntity.Get();
+}
 
 ComponentType EntityComponent<void>::ConcreteType() const {
     if (!_type.IsKnown()) _type = ComponentType::OfRuntime(typeid(*this));
     return _type;
 }
 
-void EntityComponent<void>::ReportProhibitedMethod(const std::string& componentType, std::string_view methodName) {
+void EntityComponent<void>::ReportProhibitedMethod(const std::string& componentType,
+                                                   std::string_view methodName) {
     Platform::Log::Error("[EntityComponent]: Prohibited method declared! EntityComponent = " + componentType +
                          "; methodName = " + std::string(methodName));
 }

@@ -73,7 +73,7 @@ private:
     virtual void AddToActiveList() = 0;
     virtual void RemoveFromActiveList() = 0;
 
-    mutable ComponentType _type; // known after the first ConcreteType()
+    mutable ComponentType _type;   // known after the first ConcreteType()
     Entity* _recordedBy = nullptr; // the entity whose table lists this component
     int32_t _activeSlot = -1;      // index in the active list of its T
     bool _refused = false;         // a second component of its type on the object (reported once)
@@ -106,7 +106,8 @@ public:
 
     private:
         void Skip() {
-            while (_index < _items->size() && !(*_items)[_index]) ++_index;
+            while (_index < _items->size() && !(*_items)[_index])
+                ++_index;
         }
         const std::vector<T*>* _items = nullptr;
         size_t _index = 0;

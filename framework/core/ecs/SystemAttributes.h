@@ -65,32 +65,45 @@ template <> struct AttributeOf<RegisterAutomatically> {
     static void Merge(SystemAttributeLists& lists) { lists.RegisterAutomatically = true; }
 };
 template <class... Cs> struct AttributeOf<OnEntitiesWithComponents<Cs...>> {
-    static void Merge(SystemAttributeLists& lists) { (AddDistinct(lists.RequiredComponents, ComponentType::Of<Cs>()), ...); }
+    static void Merge(SystemAttributeLists& lists) {
+        (AddDistinct(lists.RequiredComponents, ComponentType::Of<Cs>()), ...);
+    }
 };
 template <class... Cs> struct AttributeOf<OnEntitiesWithoutComponents<Cs...>> {
-    static void Merge(SystemAttributeLists& lists) { (AddDistinct(lists.ExcludedComponents, ComponentType::Of<Cs>()), ...); }
+    static void Merge(SystemAttributeLists& lists) {
+        (AddDistinct(lists.ExcludedComponents, ComponentType::Of<Cs>()), ...);
+    }
 };
 template <FixedString... Tags> struct AttributeOf<SystemTags<Tags...>> {
-    static void Merge(SystemAttributeLists& lists) { (AddDistinct(lists.Tags, std::string(Tags.View())), ...); }
+    static void Merge(SystemAttributeLists& lists) {
+        (AddDistinct(lists.Tags, std::string(Tags.View())), ...);
+    }
 };
 template <class... Ss> struct AttributeOf<RequireAnotherSystems<Ss...>> {
     static void Merge(SystemAttributeLists& lists) {
-        (AddDistinct(lists.RequiredSystems, SystemTypeRef{Platform::TypeIdOf<Ss>(), Platform::TypeName<Ss>::Qualified()}),
+        (AddDistinct(lists.RequiredSystems,
+                     SystemTypeRef{Platform::TypeIdOf<Ss>(), Platform::TypeName<Ss>::Qualified()}),
          ...);
     }
 };
 
 template <class A>
-concept SystemAttribute = requires(SystemAttributeLists& lists) { AttributeOf<A>::Merge(lists); };
+concept SystemAttribute = requires(SystemAttributeLists& lists) {
+    AttributeOf<A>::Merge(lists);
+};
 
 /// The base's lists followed by the new attributes, without duplicates.
 template <class... Attributes> SystemAttributeLists Merge(const SystemAttributeLists& base) {
     SystemAttributeLists lists;
     lists.RegisterAutomatically = base.RegisterAutomatically;
-    for (const auto& c : base.RequiredComponents) AddDistinct(lists.RequiredComponents, c);
-    for (const auto& c : base.ExcludedComponents) AddDistinct(lists.ExcludedComponents, c);
-    for (const auto& t : base.Tags) AddDistinct(lists.Tags, t);
-    for (const auto& s : base.RequiredSystems) AddDistinct(lists.RequiredSystems, s);
+    for (const auto& c : base.RequiredComponents)
+        AddDistinct(lists.RequiredComponents, c);
+    for (const auto& c : base.ExcludedComponents)
+        AddDistinct(lists.ExcludedComponents, c);
+    for (const auto& t : base.Tags)
+        AddDistinct(lists.Tags, t);
+    for (const auto& s : base.RequiredSystems)
+        AddDistinct(lists.RequiredSystems, s);
     (AttributeOf<Attributes>::Merge(lists), ...);
     return lists;
 }
