@@ -57,10 +57,16 @@ protected:
     /// Steps of one activation's initialisation; OnEntitySystem adds the entity tracking.
     virtual Platform::Tasks::Task<> Initialization(Platform::Tasks::CancellationToken token);
 
-    // Framework steps of the lifecycle (entity and component systems extend them).
+    // Framework steps of the lifecycle, extended by the entity and component systems.
+    /// After cataloging at creation.
     virtual void SystemCreated() {}
+    /// First step of each activation.
     virtual void SystemActivating() {}
+    /// Inside the initialisation, once OnSystemEnable() has completed uncancelled.
+    virtual void SystemInitializing() {}
+    /// First step of each deactivation.
     virtual void SystemDeactivatingFirst() {}
+    /// Last step of each deactivation.
     virtual void SystemDeactivated() {}
 
     /// Logs "Missing required system! ..." for every RequireAnotherSystems type not enabled.
