@@ -1,0 +1,6 @@
+#pragma once
+// Heap allocations made by the whole program so far (counted by the replaced operator new).
+
+#include <cstddef>
+
+std::size_t AllocationCount();
