@@ -56,7 +56,8 @@ Routine CorCol::LerpValue01(float duration, Platform::Math::AnimationCurve curve
                        std::move(onComplete));
 }
 
-Routine CorCol::LerpValue01(float duration, TimeScaleType timeScale, ValueUpdate valueUpdate, Action onComplete) {
+Routine CorCol::LerpValue01(float duration, TimeScaleType timeScale, ValueUpdate valueUpdate,
+                            Action onComplete) {
     return Run(duration, timeScale, std::move(valueUpdate), std::move(onComplete));
 }
 
@@ -68,6 +69,8 @@ Routine CorCol::LerpValue01(float duration, Platform::Math::AnimationCurve curve
     return Run(duration, timeScale, std::move(throughCurve), std::move(onComplete));
 }
 
-Routine CorCol::Delay(float delay, TimeScaleType timeScale) { return Run(delay, timeScale, {}, {}); }
+Routine CorCol::Delay(float delay, TimeScaleType timeScale) {
+    return Run(delay, timeScale, {}, {});
+}
 
 } // namespace Loomwork::Core

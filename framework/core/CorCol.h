@@ -26,13 +26,14 @@ public:
     /// Waits `delay` seconds of scaled time, then calls `action` (if given).
     static Platform::Tasks::Routine DelayAction(float delay, Action action);
     /// Reports t on scaled frame time, then calls `onComplete` (if given).
-    static Platform::Tasks::Routine LerpValue01(float duration, ValueUpdate valueUpdate, Action onComplete = {});
+    static Platform::Tasks::Routine LerpValue01(float duration, ValueUpdate valueUpdate,
+                                                Action onComplete = {});
     /// Reports curve(t) on scaled frame time.
     static Platform::Tasks::Routine LerpValue01(float duration, Platform::Math::AnimationCurve curve,
                                                 ValueUpdate valueUpdate, Action onComplete = {});
     /// Reports t on the given clock.
-    static Platform::Tasks::Routine LerpValue01(float duration, TimeScaleType timeScale, ValueUpdate valueUpdate,
-                                                Action onComplete = {});
+    static Platform::Tasks::Routine LerpValue01(float duration, TimeScaleType timeScale,
+                                                ValueUpdate valueUpdate, Action onComplete = {});
     /// Reports curve(t) on the given clock.
     static Platform::Tasks::Routine LerpValue01(float duration, Platform::Math::AnimationCurve curve,
                                                 TimeScaleType timeScale, ValueUpdate valueUpdate,
@@ -41,7 +42,8 @@ public:
     static Platform::Tasks::Routine Delay(float delay, TimeScaleType timeScale);
 
 private:
-    static Platform::Tasks::Routine Run(float duration, TimeScaleType timeScale, ValueUpdate report, Action onComplete);
+    static Platform::Tasks::Routine Run(float duration, TimeScaleType timeScale, ValueUpdate report,
+                                        Action onComplete);
 };
 
 } // namespace Loomwork::Core

@@ -6,6 +6,8 @@
 namespace Loomwork::Core::TaskExtension {
 
 /// Fire and forget: returns at once; a later failure is logged as an error by the tasks module.
-template <class T> void RunParallel(Platform::Tasks::Task<T> task) { Platform::Tasks::RunParallel(std::move(task)); }
+template <class T> void RunParallel(Platform::Tasks::Task<T> task) {
+    Platform::Tasks::RunParallel(std::move(task));
+}
 
 } // namespace Loomwork::Core::TaskExtension

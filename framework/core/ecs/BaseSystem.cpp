@@ -17,7 +17,9 @@ const SystemAttributeLists& BaseSystem::ClassAttributes() {
     return none;
 }
 
-const SystemAttributeLists& BaseSystem::Attributes() const { return ClassAttributes(); }
+const SystemAttributeLists& BaseSystem::Attributes() const {
+    return ClassAttributes();
+}
 
 bool BaseSystem::HasTag(std::string_view tag) const {
     return std::find(_tags.begin(), _tags.end(), tag) != _tags.end();
@@ -35,7 +37,9 @@ void BaseSystem::ReportProhibitedMethod(std::string_view shortName, const std::s
     Platform::Log::Error(text);
 }
 
-Task<> BaseSystem::OnSystemEnable() { co_return; }
+Task<> BaseSystem::OnSystemEnable() {
+    co_return;
+}
 
 Task<> BaseSystem::Initialization(CancellationToken token) {
     _initialized.SetValue(false);
@@ -67,11 +71,14 @@ void BaseSystem::OnCreate() {
     _tags.clear();
     for (const std::string& tag : Attributes().Tags)
         if (!HasTag(tag)) _tags.push_back(tag);
-    if (SystemsContainer* container = SystemsContainer::Instance()) container->AddSystemToCatalog(this, GetTypeId());
+    if (SystemsContainer* container = SystemsContainer::Instance())
+        container->AddSystemToCatalog(this, GetTypeId());
     SystemCreated();
 }
 
-void BaseSystem::OnFirstTick() { CheckRequiredSystems(); }
+void BaseSystem::OnFirstTick() {
+    CheckRequiredSystems();
+}
 
 void BaseSystem::OnActivate() {
     SystemActivating();
@@ -103,7 +110,8 @@ void BaseSystem::OnDeactivate() {
 }
 
 void BaseSystem::OnDestroy() {
-    if (SystemsContainer* container = SystemsContainer::Existing()) container->RemoveSystemFromCatalog(GetTypeId(), this);
+    if (SystemsContainer* container = SystemsContainer::Existing())
+        container->RemoveSystemFromCatalog(GetTypeId(), this);
 }
 
 } // namespace Loomwork::Core::ECS

@@ -20,7 +20,9 @@ protected:
     virtual void OnComponentRegistered(T& /*component*/) {}
     virtual void OnComponentUnregistered(T& /*component*/) {}
 
-    std::vector<ComponentType> AdditionalRequiredComponents() const override { return {ComponentType::Of<T>()}; }
+    std::vector<ComponentType> AdditionalRequiredComponents() const override {
+        return {ComponentType::Of<T>()};
+    }
 
     void OnEntityRegistered(Entity& entity) final {
         T* component = entity.EComponent<T>();
@@ -62,7 +64,8 @@ private:
         return component;
     }
     void ClearComponents() {
-        for (uint32_t id : _entityOfSlot) _slotOfEntity[id] = -1;
+        for (uint32_t id : _entityOfSlot)
+            _slotOfEntity[id] = -1;
         _affectedComponents.clear();
         _entityOfSlot.clear();
     }

@@ -32,7 +32,8 @@ bool OnEntitySystem::IsEntitySuited(const Entity& entity) const {
            !CollectionExtension::ContainsAnyItems(enabled, _excludedComponents);
 }
 
-void OnEntitySystem::AddToEntityDisposable(const Entity& entity, const Platform::Rx::Subscription& disposable) {
+void OnEntitySystem::AddToEntityDisposable(const Entity& entity,
+                                           const Platform::Rx::Subscription& disposable) {
     const Record* record = FindRecord(entity);
     if (record && record->Bag) record->Bag->Add(disposable);
 }
@@ -98,19 +99,26 @@ void OnEntitySystem::SystemCreated() {
     auto addDistinct = [](std::vector<ComponentType>& list, ComponentType type) {
         if (std::find(list.begin(), list.end(), type) == list.end()) list.push_back(type);
     };
-    for (ComponentType type : attributes.RequiredComponents) addDistinct(_requiredComponents, type);
-    for (ComponentType type : AdditionalRequiredComponents()) addDistinct(_requiredComponents, type);
-    for (ComponentType type : attributes.ExcludedComponents) addDistinct(_excludedComponents, type);
-    for (ComponentType type : AdditionalExcludedComponents()) addDistinct(_excludedComponents, type);
+    for (ComponentType type : attributes.RequiredComponents)
+        addDistinct(_requiredComponents, type);
+    for (ComponentType type : AdditionalRequiredComponents())
+        addDistinct(_requiredComponents, type);
+    for (ComponentType type : attributes.ExcludedComponents)
+        addDistinct(_excludedComponents, type);
+    for (ComponentType type : AdditionalExcludedComponents())
+        addDistinct(_excludedComponents, type);
     _entitiesContainer = EntitiesContainer::Instance();
 }
 
 void OnEntitySystem::ClearAffected() {
-    for (Entity* entity : _affectedEntities) _records[entity->Id()].AffectedSlot = -1;
+    for (Entity* entity : _affectedEntities)
+        _records[entity->Id()].AffectedSlot = -1;
     _affectedEntities.clear();
 }
 
-void OnEntitySystem::SystemActivating() { ClearAffected(); }
+void OnEntitySystem::SystemActivating() {
+    ClearAffected();
+}
 
 void OnEntitySystem::SystemInitializing() {
     EntitiesContainer* container = _entitiesContainer.Get();
@@ -165,16 +173,18 @@ void OnEntitySystem::SystemDeactivated() {
     _affectedEntities.clear();
 }
 
-Platform::Rx::Subscription AddToEntityDisposable(const Platform::Rx::Subscription& disposable, OnEntitySystem* system,
-                                                 const Entity* entity) {
+Platform::Rx::Subscription
+SystemsEntityDisposableExtension::AddToEntityDisposable(const Platform::Rx::Subscription& disposable,
+                                                        OnEntitySystem* system, const Entity* entity) {
     if (!system) throw ArgumentError("system");
     if (!entity) throw ArgumentError("entity");
     system->AddToEntityDisposable(*entity, disposable);
     return disposable;
 }
 
-Platform::Rx::Subscription AddToEntityDisposable(std::shared_ptr<Platform::Rx::IDisposable> disposable,
-                                                 OnEntitySystem* system, const Entity* entity) {
+Platform::Rx::Subscription
+SystemsEntityDisposableExtension::AddToEntityDisposable(std::shared_ptr<Platform::Rx::IDisposable> disposable,
+                                                        OnEntitySystem* system, const Entity* entity) {
     if (!disposable) throw ArgumentError("disposable");
     return AddToEntityDisposable(Platform::Rx::Subscription(std::move(disposable)), system, entity);
 }

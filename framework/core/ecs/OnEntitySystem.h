@@ -79,13 +79,17 @@ private:
     std::vector<Entity*> _scratch;
 };
 
-/// The chaining form systems use right after subscribing:
-///   AddToEntityDisposable(stream.Subscribe(...), this, &entity);
-/// Rejects a missing system or entity with an ArgumentError naming it; returns the disposable.
-Platform::Rx::Subscription AddToEntityDisposable(const Platform::Rx::Subscription& disposable, OnEntitySystem* system,
-                                                 const Entity* entity);
-/// The same for a disposable object; a missing one is an ArgumentError ("disposable").
-Platform::Rx::Subscription AddToEntityDisposable(std::shared_ptr<Platform::Rx::IDisposable> disposable,
-                                                 OnEntitySystem* system, const Entity* entity);
+/// The chaining form, for code that holds a system and an entity:
+///   SystemsEntityDisposableExtension::AddToEntityDisposable(stream.Subscribe(...), system, entity);
+/// (inside a system, the member AddToEntityDisposable(entity, subscription) is shorter).
+struct SystemsEntityDisposableExtension {
+    /// Rejects a missing system or entity with an ArgumentError naming it; returns the disposable.
+    static Platform::Rx::Subscription AddToEntityDisposable(const Platform::Rx::Subscription& disposable,
+                                                            OnEntitySystem* system, const Entity* entity);
+    /// The same for a disposable object; a missing one is an ArgumentError ("disposable").
+    static Platform::Rx::Subscription
+    AddToEntityDisposable(std::shared_ptr<Platform::Rx::IDisposable> disposable, OnEntitySystem* system,
+                          const Entity* entity);
+};
 
 } // namespace Loomwork::Core::ECS

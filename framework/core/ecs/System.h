@@ -24,9 +24,11 @@ template <const bool&> struct ForceInitialisation {};
 } // namespace Detail
 
 template <class Self, class Base, class... As> class System : public Base {
-    static_assert(std::is_base_of_v<BaseSystem, Base>, "a system derives from BaseSystem or one of its subclasses");
-    static_assert((Detail::SystemAttribute<As> && ...), "the attributes of a system are the attribute types of "
-                                                        "framework/core/ecs/SystemAttributes.h");
+    static_assert(std::is_base_of_v<BaseSystem, Base>,
+                  "a system derives from BaseSystem or one of its subclasses");
+    static_assert((Detail::SystemAttribute<As> && ...),
+                  "the attributes of a system are the attribute types of "
+                  "framework/core/ecs/SystemAttributes.h");
 
 public:
     /// The attributes of Self: those of Base merged with As...
@@ -40,8 +42,8 @@ protected:
     System() {
         (void)_listed;
         ForEachDeclaredHandler<Self>(kAllLifecycleHandlers, [](std::string_view name) {
-            BaseSystem::ReportProhibitedMethod(Platform::TypeName<Self>::Short(), Platform::TypeName<Self>::Qualified(),
-                                               name);
+            BaseSystem::ReportProhibitedMethod(Platform::TypeName<Self>::Short(),
+                                               Platform::TypeName<Self>::Qualified(), name);
         });
     }
 

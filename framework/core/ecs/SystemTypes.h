@@ -19,15 +19,16 @@ public:
         Platform::TypeId Type;
         const std::string* QualifiedName;
         const SystemAttributeLists& (*Attributes)();
-        /// Adds a system of this type; null for abstract classes.
+        /// Adds a system of this type to the object; does nothing and returns null for abstract
+        /// classes.
         BaseSystem* (*AddTo)(Platform::SceneObject& object);
     };
 
     static const std::vector<Entry>& All() { return Entries(); }
 
     template <class S> static bool List() {
-        Entries().push_back(Entry{Platform::TypeIdOf<S>(), &Platform::TypeName<S>::Qualified(), &AttributesOf<S>,
-                                  AdderOf<S>()});
+        Entries().push_back(Entry{Platform::TypeIdOf<S>(), &Platform::TypeName<S>::Qualified(),
+                                  &AttributesOf<S>, AdderOf<S>()});
         return true;
     }
 

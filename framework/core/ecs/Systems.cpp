@@ -12,7 +12,8 @@ struct AutomaticRegistrationDone {};
 } // namespace
 
 Platform::Tasks::Task<> Systems::AllSystemsInitialization() {
-    if (SystemsContainer* container = SystemsContainer::Instance()) co_await container->AllSystemsInitializationAwaiter();
+    if (SystemsContainer* container = SystemsContainer::Instance())
+        co_await container->AllSystemsInitializationAwaiter();
 }
 
 int Systems::RegisterAutomaticSystems() {
@@ -24,15 +25,14 @@ int Systems::RegisterAutomaticSystems() {
 
     int added = 0;
     for (const SystemTypes::Entry& type : SystemTypes::All()) {
-        if (!type.AddTo || !type.Attributes().RegisterAutomatically) continue;
+        if (!type.Attributes().RegisterAutomatically) continue;
         SystemsContainer* container = SystemsContainer::Instance();
         if (!container) return added;
         if (container->CheckIfSystemCataloged(type.Type)) {
             Platform::Log::Info("System " + *type.QualifiedName + " is already registered.");
             continue;
         }
-        type.AddTo(container->Object());
-        ++added;
+        if (type.AddTo(container->Object())) ++added; // null for abstract classes
     }
     return added;
 }

@@ -46,7 +46,8 @@ void SystemsContainer::SetEnabledWithTag(std::string_view tag, bool enabled) {
 
 void SystemsContainer::SetEnabledAll(bool enabled) {
     std::vector<Ref<BaseSystem>> snapshot;
-    for (const Entry& e : _systemsCatalog) snapshot.emplace_back(e.System);
+    for (const Entry& e : _systemsCatalog)
+        snapshot.emplace_back(e.System);
     for (auto& system : snapshot)
         if (system) system->SetEnabled(enabled);
 }
@@ -61,15 +62,20 @@ Task<> SystemsContainer::SystemInitializationAwaiter(Platform::TypeId systemType
         }
     }
     Ref<BaseSystem> system(self->Find(systemType));
-    if (system && !system->IsInitialized())
-        co_await Platform::Tasks::WaitUntil([system] { return system && system->IsInitialized(); });
+    if (system && !system->IsInitialized()) {
+        // Named: GCC 12 destroys a capturing lambda twice when it is a temporary of a co_await.
+        auto initialized = Platform::Tasks::WaitUntil([system] { return system && system->IsInitialized(); });
+        co_await initialized;
+    }
 }
 
 Task<> SystemsContainer::SystemsWithTagInitializationAwaiter(std::string tag) {
     return AwaitInitialization(true, std::move(tag));
 }
 
-Task<> SystemsContainer::AllSystemsInitializationAwaiter() { return AwaitInitialization(false, {}); }
+Task<> SystemsContainer::AllSystemsInitializationAwaiter() {
+    return AwaitInitialization(false, {});
+}
 
 Task<> SystemsContainer::AwaitInitialization(bool withTag, std::string tag) {
     Ref<SystemsContainer> self(this);
@@ -83,7 +89,9 @@ Task<> SystemsContainer::AwaitInitialization(bool withTag, std::string tag) {
     for (const Ref<BaseSystem>& system : snapshot) {
         // A system destroyed meanwhile has left the catalog: nothing to wait for.
         if (!system || system->IsInitialized()) continue;
-        co_await Platform::Tasks::WaitUntil([system] { return !system || system->IsInitialized(); });
+        auto initialized =
+            Platform::Tasks::WaitUntil([system] { return !system || system->IsInitialized(); });
+        co_await initialized;
     }
 }
 

@@ -29,10 +29,14 @@ public:
     void RemoveSystemFromCatalog(Platform::TypeId systemType, const BaseSystem* system = nullptr);
 
     bool CheckIfSystemCataloged(Platform::TypeId systemType) const { return Find(systemType) != nullptr; }
-    template <class T> bool CheckIfSystemCataloged() const { return CheckIfSystemCataloged(Platform::TypeIdOf<T>()); }
+    template <class T> bool CheckIfSystemCataloged() const {
+        return CheckIfSystemCataloged(Platform::TypeIdOf<T>());
+    }
     /// The enabled flag of the cataloged system of that type; false if none is cataloged.
     bool CheckIfSystemEnabled(Platform::TypeId systemType) const;
-    template <class T> bool CheckIfSystemEnabled() const { return CheckIfSystemEnabled(Platform::TypeIdOf<T>()); }
+    template <class T> bool CheckIfSystemEnabled() const {
+        return CheckIfSystemEnabled(Platform::TypeIdOf<T>());
+    }
     /// The cataloged system of that type, or null.
     BaseSystem* Find(Platform::TypeId systemType) const;
     template <class T> T* Find() const { return dynamic_cast<T*>(Find(Platform::TypeIdOf<T>())); }
@@ -49,7 +53,8 @@ public:
     template <class T> Platform::Tasks::Task<> SystemInitializationAwaiter() {
         return SystemInitializationAwaiter(Platform::TypeIdOf<T>(), Platform::TypeName<T>::Qualified());
     }
-    Platform::Tasks::Task<> SystemInitializationAwaiter(Platform::TypeId systemType, std::string qualifiedName);
+    Platform::Tasks::Task<> SystemInitializationAwaiter(Platform::TypeId systemType,
+                                                        std::string qualifiedName);
     /// Completes once every cataloged system with the tag has initialised (one after the other).
     Platform::Tasks::Task<> SystemsWithTagInitializationAwaiter(std::string tag);
     /// Completes once every cataloged system has initialised; with an empty catalog it waits one

@@ -53,7 +53,8 @@ public:
 
     // Engine handlers, closed to subclasses.
     void OnCreate() final {
-        if (ManagersContainer* container = ManagersContainer::Instance()) container->AddManagerToCatalog(typeid(T), this);
+        if (ManagersContainer* container = ManagersContainer::Instance())
+            container->AddManagerToCatalog(typeid(T), this);
     }
     void OnActivate() final {
         _skipRegistrationOnEnable = false;

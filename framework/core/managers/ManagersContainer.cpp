@@ -2,6 +2,7 @@
 
 #include "framework/core/ArgumentError.h"
 #include "framework/core/managers/Manager.h"
+#include "platform/rx/FrameStreams.h"
 #include "platform/tasks/Tasks.h"
 
 namespace Loomwork::Core::ManagersCore {
@@ -22,8 +23,8 @@ void ManagersContainer::RegisterManager(const std::type_info& managerType, Manag
     if (!manager) throw ArgumentError("manager");
     auto [it, added] = _registeredManagers.try_emplace(Platform::TypeId(managerType), manager);
     if (!added) {
-        Platform::Log::Error("[ManagersContainer]: Couldn't register manager " + Platform::QualifiedTypeName(managerType) +
-                             " -> " + manager->Object().Name() +
+        Platform::Log::Error("[ManagersContainer]: Couldn't register manager " +
+                             Platform::QualifiedTypeName(managerType) + " -> " + manager->Object().Name() +
                              "! Another instance of this manager is already registered.");
         return;
     }
@@ -50,7 +51,9 @@ Task<Manager<void>*> ManagersContainer::ResolveAsync(const std::type_info& manag
     Platform::Tasks::CancellationTokenSource timer;
     // Real time: the time-out must not stretch in slow motion or stop while paused.
     Platform::Rx::DisposableBag timerBag;
-    Platform::Rx::Timer(timeOut, Platform::Clock::Unscaled).Subscribe([&timer] { timer.Cancel(); }).AddTo(timerBag);
+    Platform::Rx::Timer(timeOut, Platform::Clock::Unscaled)
+        .Subscribe([&timer] { timer.Cancel(); })
+        .AddTo(timerBag);
     // Only a manager that still holds the registration of the type (the last one registered may
     // have been deactivated since).
     const std::type_info* wanted = &managerType;
@@ -75,7 +78,8 @@ void ManagersContainer::AddManagerToCatalog(const std::type_info& managerType, c
     _catalogedManagersTypes.push_back(CatalogEntry{&managerType, owner});
 }
 
-void ManagersContainer::RemoveManagerFromCatalog(const std::type_info& managerType, const Manager<void>* owner) {
+void ManagersContainer::RemoveManagerFromCatalog(const std::type_info& managerType,
+                                                 const Manager<void>* owner) {
     std::erase_if(_catalogedManagersTypes, [&](const CatalogEntry& e) {
         return *e.Type == managerType && (!owner || !e.Owner || e.Owner == owner);
     });

@@ -41,7 +41,8 @@ OperationBase<>* Operations::Find(const std::type_info& type) {
 Task<> Operations::RunRegistered(const std::type_info& type, std::any* args) {
     OperationBase<>* operation = Find(type);
     if (!operation) {
-        Platform::Log::Error("[Operations]: " + Platform::QualifiedTypeName(type) + " operation is not registered");
+        Platform::Log::Error("[Operations]: " + Platform::QualifiedTypeName(type) +
+                             " operation is not registered");
         return Platform::Tasks::CompletedTask();
     }
     return args ? operation->Run(std::move(*args)) : operation->Run();

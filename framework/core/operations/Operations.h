@@ -18,9 +18,7 @@ public:
 
     /// Ends when the operation of type T has finished Run(); an unregistered type is logged
     /// ("[Operations]: {0} operation is not registered") and completes at once.
-    template <class T> static Platform::Tasks::Task<> Run() {
-        return RunRegistered(typeid(T), nullptr);
-    }
+    template <class T> static Platform::Tasks::Task<> Run() { return RunRegistered(typeid(T), nullptr); }
     /// Ends when the operation of type T has finished Run(args). The argument must be exactly the
     /// operation's argument type (Run<RoundEndOperation>(true)); anything else is logged and the
     /// operation does not run.

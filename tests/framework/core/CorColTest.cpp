@@ -19,6 +19,8 @@ struct Host : Behaviour {};
 
 class CorColTest : public ::testing::Test {
 protected:
+    void SetUp() override { rt.Step(); } // routines start inside a frame, where the clocks have a frame time
+
     TestRuntime rt;
     Behaviour& host = rt.Create("Host").AddComponent<Host>();
     std::vector<float> reports;
@@ -46,7 +48,8 @@ TEST_F(CorColTest, LerpReportsAtOnceAndCompletesOneFrameAfterTheLastReport) {
     EXPECT_GE(last, 1.0f);
     EXPECT_LT(last, 1.0f + 1.5f / 60.0f);
     EXPECT_LT(reports[reports.size() - 2], 1.0f);
-    for (size_t i = 0; i < reports.size(); ++i) EXPECT_NEAR(reports[i], float(i + 1) / 60.0f, 1e-3f);
+    for (size_t i = 0; i < reports.size(); ++i)
+        EXPECT_NEAR(reports[i], float(i + 1) / 60.0f, 1e-3f);
 }
 
 TEST_F(CorColTest, ClocksAndPause) {
@@ -76,7 +79,8 @@ TEST_F(CorColTest, FixedClockStepsOncePerPhysicsStep) {
     rt.Step(10);
     const int steps = int(std::lround((rt.GetTime().FixedTotalTime() - start) / 0.02));
     ASSERT_EQ(int(reports.size()), steps + 1);
-    for (size_t i = 0; i < reports.size(); ++i) EXPECT_NEAR(reports[i], 0.02f * float(i + 1), 1e-4f);
+    for (size_t i = 0; i < reports.size(); ++i)
+        EXPECT_NEAR(reports[i], 0.02f * float(i + 1), 1e-4f);
 }
 
 TEST_F(CorColTest, ZeroDurationReportsOnceAndCompletesAfterOneWait) {
@@ -90,17 +94,22 @@ TEST_F(CorColTest, ZeroDurationReportsOnceAndCompletesAfterOneWait) {
 }
 
 TEST_F(CorColTest, CurveAndDelayActionAndStopping) {
-    Tasks::StartRoutine(host, CorCol::LerpValue01(0.05f, Math::AnimationCurve::Linear(0, 10, 1, 20), Record()));
+    Tasks::StartRoutine(host,
+                        CorCol::LerpValue01(0.05f, Math::AnimationCurve::Linear(0, 10, 1, 20), Record()));
     ASSERT_FALSE(reports.empty());
     EXPECT_NEAR(reports[0], 10.0f + 10.0f / 3.0f, 1e-3f);
 
-    Tasks::StartRoutine(host, CorCol::DelayAction(0.1f, Complete()));
-    auto stopped = Tasks::StartRoutine(host, CorCol::LerpValue01(0.1f, [](float) {}, Complete()));
+    rt.Step(1, 0.25f); // quarter-second frames keep t exact
+    Tasks::StartRoutine(host, CorCol::DelayAction(1.0f, Complete()));
+    auto stopped = Tasks::StartRoutine(host, CorCol::LerpValue01(
+                                                 1.0f, [](float) {}, Complete()));
     stopped.Stop();
-    rt.Step(6);
-    EXPECT_EQ(completions, 0) << "0.1 s at 1/60 s ends after the sixth step's wait";
-    rt.Step();
+    rt.Step(3, 0.25f);
+    EXPECT_EQ(completions, 0) << "t reached 1 at the fourth step: it ends after that step's wait";
+    rt.Step(1, 0.25f);
     EXPECT_EQ(completions, 1);
+    rt.Step(3, 0.25f);
+    EXPECT_EQ(completions, 1) << "the stopped one never completes";
     host.SetEnabled(false);
 }
 

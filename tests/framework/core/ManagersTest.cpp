@@ -1,6 +1,6 @@
+#include "framework/core/managers/Managers.h"
 #include "framework/core/ArgumentError.h"
 #include "framework/core/managers/Manager.h"
-#include "framework/core/managers/Managers.h"
 #include "platform/tasks/Tasks.h"
 #include "tests/support/TestRuntime.h"
 
@@ -9,8 +9,8 @@
 using namespace Platform;
 using namespace Loomwork::Core;
 using namespace Loomwork::Core::ManagersCore;
-using Platform::Testing::TestRuntime;
 using Platform::Tasks::Task;
+using Platform::Testing::TestRuntime;
 
 namespace Sample {
 /// Initialises in `InitFrames` frames, or aborts.
@@ -24,7 +24,8 @@ public:
 protected:
     Task<> ManagerInitialization() override {
         if (Force) ForceRegistration();
-        for (int i = 0; i < InitFrames; ++i) co_await Tasks::NextFrame();
+        for (int i = 0; i < InitFrames; ++i)
+            co_await Tasks::NextFrame();
         if (Abort) {
             LogError("missing reference");
             AbortRegistration();
@@ -92,8 +93,9 @@ TEST_F(ManagersTest, ResolveAsyncBeforeRegistrationCompletesInTheFrameOfRegistra
     EXPECT_EQ(early.Result(), &data);
     EXPECT_EQ(game.Data, &data);
     EXPECT_EQ(Managers::Resolve<MGame>(), &game);
+    const int ticks = game.Ticks;
     rt.Step(2);
-    EXPECT_EQ(game.Ticks, 2);
+    EXPECT_EQ(game.Ticks, ticks + 2);
 }
 
 TEST_F(ManagersTest, AbortedManagerTimesOutOncePerWaitingCallAfterThirtyRealSeconds) {
@@ -144,16 +146,21 @@ TEST_F(ManagersTest, DeactivatedWhileInitialisingDoesNotRegister) {
 TEST_F(ManagersTest, DuplicatesAreRefusedAndLeaveTheFirstInPlace) {
     auto& first = Make<MData>("MData", [](MData&) {});
     auto& second = Make<MData>("MDataCopy", [](MData&) {});
-    EXPECT_EQ(rt.Errors("[ManagersContainer]: Couldn't add Sample::MData manager to catalog Another instance of this "
-                        "manager is already added."),
-              1u);
-    EXPECT_EQ(rt.Errors("[ManagersContainer]: Couldn't register manager Sample::MData -> MDataCopy! Another instance "
-                        "of this manager is already registered."),
-              1u);
+    EXPECT_EQ(
+        rt.Errors(
+            "[ManagersContainer]: Couldn't add Sample::MData manager to catalog Another instance of this "
+            "manager is already added."),
+        1u);
+    EXPECT_EQ(
+        rt.Errors(
+            "[ManagersContainer]: Couldn't register manager Sample::MData -> MDataCopy! Another instance "
+            "of this manager is already registered."),
+        1u);
     EXPECT_EQ(Managers::Resolve<MData>(), &first);
     rt.GetEngine().Destroy(second.Object());
     rt.Step();
-    EXPECT_EQ(Managers::Resolve<MData>(), &first) << "the refused copy's deactivation leaves the first registered";
+    EXPECT_EQ(Managers::Resolve<MData>(), &first)
+        << "the refused copy's deactivation leaves the first registered";
     EXPECT_TRUE(ManagersContainer::Instance()->IsCataloged(typeid(MData)));
 
     ManagersContainer& container = *ManagersContainer::Instance();
@@ -178,8 +185,10 @@ TEST_F(ManagersTest, ProhibitedHandlerNamesAreReported) {
     Make<MRogue>("MRogue", [](MRogue&) {});
     const auto& lines = rt.LogLines();
     ASSERT_GE(lines.size(), 2u) << rt.LogText();
-    EXPECT_EQ(lines[0].Text, "[Manager]: Prohibited method declared! Manager = Sample::MRogue; methodName = OnFirstTick");
-    EXPECT_EQ(lines[1].Text, "[Manager]: Prohibited method declared! Manager = Sample::MRogue; methodName = OnActivate");
+    EXPECT_EQ(lines[0].Text,
+              "[Manager]: Prohibited method declared! Manager = Sample::MRogue; methodName = OnFirstTick");
+    EXPECT_EQ(lines[1].Text,
+              "[Manager]: Prohibited method declared! Manager = Sample::MRogue; methodName = OnActivate");
     EXPECT_NE(Managers::Resolve<MRogue>(), nullptr) << "it works normally";
     static_assert(HandlerMaskOf<MGame>() == kHandlerTick);
 }

@@ -10,8 +10,8 @@
 
 using namespace Platform;
 using namespace Loomwork::Core::OperationsCore;
-using Platform::Testing::TestRuntime;
 using Platform::Tasks::Task;
+using Platform::Testing::TestRuntime;
 
 namespace Sample {
 std::vector<std::string>* g_runs = nullptr;
@@ -80,8 +80,10 @@ TEST_F(OperationsTest, ArgumentsReachTheTypedRun) {
         EXPECT_TRUE(c.run().IsCompleted()) << c.what;
     }
     EXPECT_EQ(runs, (Runs{"won", "lost"}));
-    EXPECT_EQ(rt.Errors("[Operations]: operation Sample::OnGameplayFinishOperation called with incorrect arguments"),
-              3u);
+    EXPECT_EQ(
+        rt.Errors(
+            "[Operations]: operation Sample::OnGameplayFinishOperation called with incorrect arguments"),
+        3u);
 
     Task<> plain = Operations::Run<PreloadOperation>(true);
     EXPECT_TRUE(plain.IsCompleted()) << "a plain operation ignores arguments and does not run";

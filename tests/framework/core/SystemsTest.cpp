@@ -1,8 +1,8 @@
+#include "framework/core/ecs/Systems.h"
 #include "framework/core/ArgumentError.h"
 #include "framework/core/ecs/EntitiesContainer.h"
 #include "framework/core/ecs/OnComponentSystem.h"
 #include "framework/core/ecs/System.h"
-#include "framework/core/ecs/Systems.h"
 #include "framework/core/ecs/SystemsContainer.h"
 #include "platform/tasks/Tasks.h"
 #include "tests/support/TestRuntime.h"
@@ -17,8 +17,8 @@
 using namespace Platform;
 using namespace Loomwork::Core;
 using namespace Loomwork::Core::ECS;
-using Platform::Testing::TestRuntime;
 using Platform::Tasks::Task;
+using Platform::Testing::TestRuntime;
 
 namespace Sample {
 class CA : public EntityComponent<CA> {};
@@ -31,8 +31,8 @@ void Note(const std::string& line) {
 }
 
 /// Notes its entity callbacks and the disposal of each entity's bag.
-class ESTwo : public System<ESTwo, OnEntitySystem, OnEntitiesWithComponents<CA, CB>, OnEntitiesWithoutComponents<CC>,
-                            SystemTags<"Gameplay", "Gameplay">> {
+class ESTwo : public System<ESTwo, OnEntitySystem, OnEntitiesWithComponents<CA, CB>,
+                            OnEntitiesWithoutComponents<CC>, SystemTags<"Gameplay", "Gameplay">> {
 public:
     Tasks::TaskCompletionSource<>* Gate = nullptr; // OnSystemEnable waits for it when set
     int Updates = 0, FixedUpdates = 0, LateUpdates = 0, Enables = 0, Disables = 0;
@@ -50,13 +50,14 @@ protected:
     void OnEntityRegistered(Entity& entity) override {
         Note("reg " + entity.Name());
         const std::string name = entity.Name();
-        AddToEntityDisposable(Rx::Subscription::FromAction([name] { Note("dispose " + name); }), this, &entity);
+        AddToEntityDisposable(entity, Rx::Subscription::FromAction([name] { Note("dispose " + name); }));
     }
     void OnEntityUnregistered(Entity& entity) override { Note("unreg " + entity.Name()); }
 };
 
 /// Inherits ESTwo's attributes and adds its own.
-class ESThree : public System<ESThree, ESTwo, OnEntitiesWithComponents<CC>, SystemTags<"Extra", "Gameplay">> {};
+class ESThree : public System<ESThree, ESTwo, OnEntitiesWithComponents<CC>, SystemTags<"Extra", "Gameplay">> {
+};
 
 class CSA : public System<CSA, OnComponentSystem<CA>, SystemTags<"View">> {
 protected:
@@ -97,7 +98,9 @@ protected:
         if (c) o.AddComponent<CC>();
         return o;
     }
-    template <class S> S& MakeSystem(const std::string& name = "Systems") { return rt.Create(name).AddComponent<S>(); }
+    template <class S> S& MakeSystem(const std::string& name = "Systems") {
+        return rt.Create(name).AddComponent<S>();
+    }
 
     std::vector<std::string> log;
     TestRuntime rt;
@@ -222,7 +225,8 @@ TEST_F(SystemsTest, PerFrameHooksRunOnlyWhileInitialised) {
     rt.Step(3);
     EXPECT_EQ(system.Updates, 3);
     EXPECT_EQ(system.LateUpdates, 3);
-    const int steps = int(std::lround((rt.GetTime().FixedTotalTime() - fixedBefore) / rt.GetTime().FixedDeltaTime()));
+    const int steps =
+        int(std::lround((rt.GetTime().FixedTotalTime() - fixedBefore) / rt.GetTime().FixedDeltaTime()));
     EXPECT_GE(steps, 2);
     EXPECT_EQ(system.FixedUpdates, steps);
 }
@@ -233,7 +237,8 @@ TEST_F(SystemsTest, AttributesAreInheritedAndMerged) {
     EXPECT_EQ(two.Tags(), (std::vector<std::string>{"Gameplay"}));
     EXPECT_EQ(three.Tags(), (std::vector<std::string>{"Gameplay", "Extra"}));
     EXPECT_EQ(three.RequiredComponents(),
-              (std::vector<ComponentType>{ComponentType::Of<CA>(), ComponentType::Of<CB>(), ComponentType::Of<CC>()}));
+              (std::vector<ComponentType>{ComponentType::Of<CA>(), ComponentType::Of<CB>(),
+                                          ComponentType::Of<CC>()}));
     EXPECT_EQ(three.ExcludedComponents(), (std::vector<ComponentType>{ComponentType::Of<CC>()}));
     auto& csa = MakeSystem<CSA>("CSA");
     EXPECT_EQ(csa.RequiredComponents(), (std::vector<ComponentType>{ComponentType::Of<CA>()}));
@@ -261,16 +266,18 @@ TEST_F(SystemsTest, CatalogTagsAndDuplicates) {
     auto& two = MakeSystem<ESTwo>("First");
     auto& csa = MakeSystem<CSA>("View");
     auto& second = rt.Create("Second").AddComponent<ESTwo>();
-    EXPECT_EQ(rt.Errors("[SystemsContainer]: Couldn't add system to catalog Sample::ESTwo -> Second! Another instance "
-                        "of this system is already added."),
-              1u);
+    EXPECT_EQ(
+        rt.Errors(
+            "[SystemsContainer]: Couldn't add system to catalog Sample::ESTwo -> Second! Another instance "
+            "of this system is already added."),
+        1u);
     SystemsContainer& container = *SystemsContainer::Instance();
     EXPECT_EQ(container.Find<ESTwo>(), &two);
     EXPECT_TRUE(container.CheckIfSystemEnabled<CSA>());
 
     container.DisableSystemsWithTag("Gameplay");
     EXPECT_FALSE(two.Enabled());
-    EXPECT_FALSE(second.Enabled()) << "uncataloged systems are not switched";
+    EXPECT_TRUE(second.Enabled()) << "uncataloged systems are not switched";
     EXPECT_TRUE(csa.Enabled());
     EXPECT_FALSE(container.CheckIfSystemEnabled<ESTwo>());
     container.EnableAllRegisteredSystems();
@@ -287,8 +294,9 @@ TEST_F(SystemsTest, CatalogTagsAndDuplicates) {
 
 TEST_F(SystemsTest, MissingRequiredSystemsAreReported) {
     MakeSystem<SNeedsOthers>("Needy");
-    const std::string message = "<b>[SNeedsOthers]:</b> Missing required system! EntitySystem = Sample::SNeedsOthers; "
-                                "requiredSystem = Sample::";
+    const std::string message =
+        "<b>[SNeedsOthers]:</b> Missing required system! EntitySystem = Sample::SNeedsOthers; "
+        "requiredSystem = Sample::";
     EXPECT_EQ(rt.Errors(message + "SPlain"), 1u) << "after the initialisation";
     EXPECT_EQ(rt.Errors(message + "CSA"), 1u);
     MakeSystem<SPlain>("Plain");
@@ -299,7 +307,9 @@ TEST_F(SystemsTest, MissingRequiredSystemsAreReported) {
 
 TEST_F(SystemsTest, ProhibitedHandlerNamesAreReported) {
     MakeSystem<ESRogue>("Rogue");
-    EXPECT_EQ(rt.Errors("<b>[ESRogue]:</b> Prohibited method declared! System = Sample::ESRogue; methodName = "), 2u);
+    EXPECT_EQ(
+        rt.Errors("<b>[ESRogue]:</b> Prohibited method declared! System = Sample::ESRogue; methodName = "),
+        2u);
     const auto& lines = rt.LogLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[0].Text.find("methodName = OnCreate"), std::string::npos);
@@ -357,7 +367,8 @@ TEST_F(SystemsTest, EntityDisposableChaining) {
     Entity& entity = *hero.GetComponent<Entity>();
     int disposed = 0;
     auto counted = Rx::Subscription::FromAction([&] { ++disposed; });
-    EXPECT_EQ(AddToEntityDisposable(counted, &system, &entity).Disposable(), counted.Disposable());
+    using Extension = SystemsEntityDisposableExtension;
+    EXPECT_EQ(Extension::AddToEntityDisposable(counted, &system, &entity).Disposable(), counted.Disposable());
     system.SetEnabled(false);
     EXPECT_EQ(disposed, 0) << "no bag for an unmatched entity: neither kept nor disposed";
 
@@ -369,9 +380,11 @@ TEST_F(SystemsTest, EntityDisposableChaining) {
             EXPECT_EQ(e.ParamName(), name);
         }
     };
-    expectMissing([&] { AddToEntityDisposable(std::shared_ptr<Rx::IDisposable>(), nullptr, nullptr); }, "disposable");
-    expectMissing([&] { AddToEntityDisposable(counted, nullptr, &entity); }, "system");
-    expectMissing([&] { AddToEntityDisposable(counted, &system, nullptr); }, "entity");
+    expectMissing(
+        [&] { Extension::AddToEntityDisposable(std::shared_ptr<Rx::IDisposable>(), nullptr, nullptr); },
+        "disposable");
+    expectMissing([&] { Extension::AddToEntityDisposable(counted, nullptr, &entity); }, "system");
+    expectMissing([&] { Extension::AddToEntityDisposable(counted, &system, nullptr); }, "entity");
 }
 
 } // namespace
