@@ -2,6 +2,7 @@
 // Exact-type identity of entity components as a small dense index, so an entity's set of enabled
 // component types is a short sorted array and matching never hashes type names.
 
+#include "framework/core/ecs/InlineVector.h"
 #include "platform/core/TypeName.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ private:
 /// A small set of component types, kept sorted; clearing keeps its storage.
 class ComponentTypeSet {
 public:
-    using const_iterator = std::vector<ComponentType>::const_iterator;
+    using const_iterator = const ComponentType*;
 
     bool contains(ComponentType type) const { return std::binary_search(_types.begin(), _types.end(), type); }
     template <class T> bool Contains() const { return contains(ComponentType::Of<T>()); }
@@ -63,7 +64,7 @@ public:
     friend bool operator==(const ComponentTypeSet&, const ComponentTypeSet&) = default;
 
 private:
-    std::vector<ComponentType> _types;
+    InlineVector<ComponentType, 8> _types;
 };
 
 } // namespace Loomwork::Core::ECS

@@ -6,11 +6,16 @@
 #include "framework/core/ecs/ComponentType.h"
 #include "platform/rx/Subject.h"
 
+#include <memory>
 #include <vector>
 
 namespace Loomwork::Core::ECS {
 
 class Entity;
+
+/// The entities' late-tick update runs after the OnLateTick handlers and before the late-tick
+/// streams (Platform::Rx::kFrameStreamsHookOrder).
+inline constexpr int kEntitiesHookOrder = 50;
 
 class EntitiesContainer final : public Singleton<EntitiesContainer> {
 public:
@@ -37,9 +42,24 @@ public:
         return GetAllEntitiesWithComponent(ComponentType::Of<T>());
     }
 
+    EntitiesContainer();
+    ~EntitiesContainer() override;
+    void OnCreate() override;
+
 private:
+    friend class Entity;
+    class LateTickPass;
+
+    /// Entities with a raised flag, served in the coming late-tick pass.
+    void Queue(Entity& entity);
+    void Dequeue(Entity& entity);
+    void RunLateTickPass();
+
     std::vector<Entity*> _registeredEntities;
     std::vector<Entity*> _bufferList;
+    std::vector<Entity*> _pending;    // flagged since the last pass
+    std::vector<Entity*> _processing; // the pass being served (null: left meanwhile)
+    std::unique_ptr<LateTickPass> _lateTickPass;
 };
 
 } // namespace Loomwork::Core::ECS

@@ -30,9 +30,15 @@ Entity::Entity() {
 }
 
 Entity::~Entity() {
-    for (Slot& slot : _allComponents)
-        if (slot.Component->_recordedBy == this) slot.Component->_recordedBy = nullptr;
+    if (_queueState != QueueState::None)
+        if (EntitiesContainer* container = _entitiesContainer.Get()) container->Dequeue(*this);
+    for (Slot& slot : _allComponents) Unbind(*slot.Component);
     Ids().Free.push_back(_id);
+}
+
+void Entity::Unbind(EntityComponent<>& component) {
+    if (component._recordedBy == this) component._recordedBy = nullptr;
+    if (component._parentEntity == this) component._parentEntity = nullptr;
 }
 
 EntityComponent<>* Entity::FindComponent(ComponentType type) const {
@@ -54,13 +60,21 @@ void Entity::Record(EntityComponent<>& component) {
                              &Object());
         return;
     }
-    _allComponents.insert(it, Slot{type, &component});
+    _allComponents.insert(it, Slot{type, &component, component.IsActive()});
     component._recordedBy = this;
 }
 
 void Entity::Forget(EntityComponent<>& component) {
-    std::erase_if(_allComponents, [&](const Slot& slot) { return slot.Component == &component; });
-    if (component._recordedBy == this) component._recordedBy = nullptr;
+    _allComponents.erase_if([&](const Slot& slot) { return slot.Component == &component; });
+    Unbind(component);
+}
+
+void Entity::SetSlotActive(const EntityComponent<>& component, bool active) {
+    for (Slot& slot : _allComponents)
+        if (slot.Component == &component) {
+            slot.Active = active;
+            return;
+        }
 }
 
 void Entity::SetComponentEnabled(ComponentType type, bool enabled, bool mustExist) {
@@ -82,17 +96,30 @@ void Entity::OnCreate() {
             if (auto* component = dynamic_cast<EntityComponent<>*>(behaviour.get())) Record(*component);
 }
 
+void Entity::RequestRegistrationUpdate() {
+    _needToUpdateRegistration = true;
+    if (_queueState == QueueState::None && IsActive())
+        if (EntitiesContainer* container = _entitiesContainer.Get()) container->Queue(*this);
+}
+
 void Entity::OnActivate() {
-    if (EntitiesContainer* container = _entitiesContainer.Get()) container->RegisterEntity(*this);
+    EntitiesContainer* container = _entitiesContainer.Get();
+    if (!container) return;
+    container->RegisterEntity(*this);
+    // A flag raised while inactive is served now that the entity is active again.
+    if (_needToUpdateRegistration && _queueState == QueueState::None && IsActive()) container->Queue(*this);
 }
 
 void Entity::OnDeactivate() {
-    if (EntitiesContainer* container = _entitiesContainer.Get()) container->UnregisterEntity(*this);
+    EntitiesContainer* container = _entitiesContainer.Get();
+    if (!container) return;
+    if (_queueState != QueueState::None) container->Dequeue(*this); // the flag stays raised
+    container->UnregisterEntity(*this);
 }
 
-void Entity::OnLateTick() {
-    if (!NeedToUpdateRegistration) return;
-    NeedToUpdateRegistration = false;
+void Entity::UpdateRegistration() {
+    if (!_needToUpdateRegistration) return;
+    _needToUpdateRegistration = false;
     if (!Object().ActiveSelf()) return;
     RebuildEnabledComponents();
     if (EntitiesContainer* container = _entitiesContainer.Get()) container->UpdateEntityRegistration(*this);
@@ -107,11 +134,7 @@ void Entity::RebuildEnabledComponents() {
 }
 
 void Entity::OnDestroy() {
-    for (Slot& slot : _allComponents) {
-        EntityComponent<>& component = *slot.Component;
-        if (component._recordedBy == this) component._recordedBy = nullptr;
-        if (component._parentEntity.RawUnchecked() == this) component._parentEntity.Reset();
-    }
+    for (Slot& slot : _allComponents) Unbind(*slot.Component);
     _allComponents.clear();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // An entity: a scene object with an Entity behaviour and its components (EntityComponent<T>
 // behaviours on the same object). The entity is registered in the EntitiesContainer exactly
-// while it is active, and rebuilds its set of enabled component types at its late tick when a
-// component has raised NeedToUpdateRegistration (at most once per frame, however many toggles).
+// while it is active. Switching a component only raises the entity's NeedToUpdateRegistration
+// flag; the entity rebuilds its set of enabled component types once, in the late-tick phase of
+// that frame (after the OnLateTick handlers, before the late-tick streams), however many switches
+// there were. Unchanged entities cost nothing per frame: only flagged ones are visited.
 
 #include "framework/core/ecs/ComponentType.h"
 #include "framework/core/ecs/EntityComponent.h"
+#include "framework/core/ecs/InlineVector.h"
 #include "platform/core/SceneObject.h"
 
 #include <cstdint>
@@ -17,8 +20,11 @@ class EntitiesContainer;
 
 class Entity final : public Platform::Behaviour {
 public:
-    /// Set by components whose enabled state changed; consumed at the entity's late tick.
-    bool NeedToUpdateRegistration = false;
+    /// Set by components whose enabled state changed; consumed by the late-tick update.
+    bool NeedToUpdateRegistration() const { return _needToUpdateRegistration; }
+    /// Raises the flag. The update runs in this frame's late-tick phase; while the entity is
+    /// inactive the flag waits (and the enabled set keeps its old value) until it is active again.
+    void RequestRegistrationUpdate();
 
     /// The component whose concrete type is exactly T, or null (a subclass of T is not found).
     template <class T> T* EComponent() const {
@@ -52,7 +58,6 @@ public:
 
     void OnCreate() override;
     void OnActivate() override;
-    void OnLateTick() override;
     void OnDeactivate() override;
     void OnDestroy() override;
 
@@ -63,19 +68,30 @@ private:
     struct Slot {
         ComponentType Type;
         EntityComponent<>* Component;
+        bool Active; // kept by the component, so a rebuild reads only this table
     };
 
     /// Adds the component to the table unless its type is present already.
     void Record(EntityComponent<>& component);
     void Forget(EntityComponent<>& component);
+    void SetSlotActive(const EntityComponent<>& component, bool active);
+    void Unbind(EntityComponent<>& component);
     void SetComponentEnabled(ComponentType type, bool enabled, bool mustExist);
     void RebuildEnabledComponents();
+    /// The late-tick update: clears the flag, then (if the object is itself active) rebuilds the
+    /// enabled set and announces it.
+    void UpdateRegistration();
 
-    std::vector<Slot> _allComponents; // sorted by type
+    enum class QueueState : uint8_t { None, Pending, Processing };
+
+    InlineVector<Slot, 6> _allComponents; // sorted by type
     ComponentTypeSet _enabledComponents;
     Platform::Ref<EntitiesContainer> _entitiesContainer;
     int32_t _registeredSlot = -1; // index in the container's registered list
     uint32_t _id;
+    bool _needToUpdateRegistration = false;
+    QueueState _queueState = QueueState::None;
+    uint32_t _queueSlot = 0; // index in the container's pending (or processing) list
 };
 
 } // namespace Loomwork::Core::ECS

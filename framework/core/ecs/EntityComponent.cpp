@@ -11,7 +11,7 @@ EntityComponent<void>::~EntityComponent() {
 }
 
 Entity* EntityComponent<void>::GetEntity() const {
-    return _parentEntity.Get();
+    return _parentEntity && _parentEntity->IsAlive() ? _parentEntity : nullptr;
 }
 
 ComponentType EntityComponent<void>::ConcreteType() const {
@@ -38,30 +38,34 @@ void EntityComponent<void>::OnCreate() {
 }
 
 void EntityComponent<void>::OnActivate() {
+    if (_recordedBy) _recordedBy->SetSlotActive(*this, true);
     OnComponentEnable();
-    if (Entity* entity = _parentEntity.Get()) entity->NeedToUpdateRegistration = true;
+    if (_parentEntity) _parentEntity->RequestRegistrationUpdate();
     AddToActiveList();
 }
 
 void EntityComponent<void>::OnFirstTick() {
     Entity* entity = Object().GetComponent<Entity>();
     if (!entity) entity = &Object().AddComponent<Entity>();
-    // A component added after its entity was created is recorded here.
+    // A component added after its entity was created is recorded here; a refused second
+    // component of one type stays unbound.
     entity->Record(*this);
+    if (_recordedBy != entity) return;
     _parentEntity = entity;
-    entity->NeedToUpdateRegistration = true;
+    entity->RequestRegistrationUpdate();
 }
 
 void EntityComponent<void>::OnDeactivate() {
+    if (_recordedBy) _recordedBy->SetSlotActive(*this, false);
     LifetimeDisposables.Clear();
-    if (Entity* entity = _parentEntity.Get()) entity->NeedToUpdateRegistration = true;
+    if (_parentEntity) _parentEntity->RequestRegistrationUpdate();
     OnComponentDisable();
     RemoveFromActiveList();
 }
 
 void EntityComponent<void>::OnDestroy() {
     if (_recordedBy) _recordedBy->Forget(*this);
-    _parentEntity.Reset();
+    _parentEntity = nullptr;
 }
 
 } // namespace Loomwork::Core::ECS

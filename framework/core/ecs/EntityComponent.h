@@ -5,7 +5,7 @@
 // component never joins the frame's dispatch lists).
 //
 // Enabling or disabling a component only raises its entity's NeedToUpdateRegistration flag; the
-// entity rebuilds its set of enabled types once, at its late tick.
+// entity rebuilds its set of enabled types once, in the late-tick phase of the frame.
 
 #include "framework/core/EngineHandlers.h"
 #include "framework/core/MBWithLog.h"
@@ -63,7 +63,7 @@ protected:
     /// Reports an engine handler that a concrete class declares itself.
     static void ReportProhibitedMethod(const std::string& componentType, std::string_view methodName);
 
-    Platform::Ref<Entity> _parentEntity;
+    Entity* _parentEntity = nullptr; // cleared by the entity when it goes
 
 private:
     friend class Entity;

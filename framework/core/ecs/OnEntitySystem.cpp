@@ -56,15 +56,17 @@ void OnEntitySystem::ReleaseBag(DisposableBag* bag) {
 void OnEntitySystem::AddAffected(Entity& entity, Record& record) {
     record.AffectedSlot = int32_t(_affectedEntities.size());
     _affectedEntities.push_back(&entity);
+    _affectedIds.push_back(entity.Id());
 }
 
-void OnEntitySystem::RemoveAffected(Entity& entity, Record& record) {
-    (void)entity;
+void OnEntitySystem::RemoveAffected(Record& record) {
+    // Swap with the last; its id is kept beside it so the last entity need not be read.
     const size_t slot = size_t(record.AffectedSlot);
-    Entity* last = _affectedEntities.back();
-    _affectedEntities[slot] = last;
-    _records[last->Id()].AffectedSlot = int32_t(slot);
+    _affectedEntities[slot] = _affectedEntities.back();
+    _affectedIds[slot] = _affectedIds.back();
+    _records[_affectedIds[slot]].AffectedSlot = int32_t(slot);
     _affectedEntities.pop_back();
+    _affectedIds.pop_back();
     record.AffectedSlot = -1;
 }
 
@@ -87,7 +89,7 @@ void OnEntitySystem::GiveFreshBag(const Entity& entity) {
 
 void OnEntitySystem::UnregisterEntity(Entity& entity) {
     Record& record = RecordOf(entity);
-    if (record.AffectedSlot >= 0) RemoveAffected(entity, record);
+    if (record.AffectedSlot >= 0) RemoveAffected(record);
     if (DisposableBag* bag = std::exchange(record.Bag, nullptr)) ReleaseBag(bag);
     OnEntityUnregistered(entity);
 }
@@ -165,12 +167,10 @@ void OnEntitySystem::SystemDeactivated() {
     // No OnEntityUnregistered here: the system is going away, not the entities.
     for (Record& record : _records) {
         record.AffectedSlot = -1;
-        if (DisposableBag* bag = record.Bag) {
-            record.Bag = nullptr;
-            ReleaseBag(bag);
-        }
+        if (DisposableBag* bag = std::exchange(record.Bag, nullptr)) ReleaseBag(bag);
     }
     _affectedEntities.clear();
+    _affectedIds.clear();
 }
 
 Platform::Rx::Subscription

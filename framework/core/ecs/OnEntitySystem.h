@@ -65,7 +65,7 @@ private:
     void GiveFreshBag(const Entity& entity);
     void ClearAffected();
     void AddAffected(Entity& entity, Record& record);
-    void RemoveAffected(Entity& entity, Record& record);
+    void RemoveAffected(Record& record);
     Platform::Rx::DisposableBag* AcquireBag();
     void ReleaseBag(Platform::Rx::DisposableBag* bag);
 
@@ -73,6 +73,7 @@ private:
     std::vector<ComponentType> _excludedComponents;
     Platform::Ref<EntitiesContainer> _entitiesContainer;
     std::vector<Entity*> _affectedEntities;
+    std::vector<uint32_t> _affectedIds; // beside _affectedEntities
     std::vector<Record> _records; // by entity id
     std::vector<std::unique_ptr<Platform::Rx::DisposableBag>> _bags;
     std::vector<Platform::Rx::DisposableBag*> _freeBags;

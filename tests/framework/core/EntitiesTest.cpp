@@ -135,7 +135,7 @@ TEST_F(EntitiesTest, InactiveEntityKeepsItsSetAndReturnsWithIt) {
     Entity& entity = *o.GetComponent<Entity>();
     o.SetActive(false);
     EXPECT_EQ(Take(), (Events{"unreg Pooled [CHealth,CArmor]"}));
-    EXPECT_TRUE(entity.NeedToUpdateRegistration);
+    EXPECT_TRUE(entity.NeedToUpdateRegistration());
     rt.Step(3);
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(Types(entity), "CHealth,CArmor");
