@@ -42,7 +42,8 @@ protected:
 public:
     int Registered = 0;
 };
-class ESShootWhileMoving : public System<ESShootWhileMoving, OnEntitySystem, OnEntitiesWithComponents<CMove, CShoot>> {
+class ESShootWhileMoving
+    : public System<ESShootWhileMoving, OnEntitySystem, OnEntitiesWithComponents<CMove, CShoot>> {
 protected:
     void OnEntityRegistered(Entity&) override { ++Registered; }
     void OnEntityUnregistered(Entity&) override { ++Unregistered; }
@@ -78,7 +79,8 @@ struct Scene {
             shooters.push_back(&o.AddComponent<CShoot>());
             if (i % 2 == 0) o.AddComponent<CShield>();
         }
-        for (int i = 0; i < 4; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < 4; ++i)
+            engine.Frame(kFrame);
     }
 
     /// Switches the next 5 % of the shooters (on if off, off if on).
@@ -112,7 +114,8 @@ BENCHMARK(BM_RegistrationFrame)->Unit(benchmark::kMicrosecond);
 void BM_IdleFrame(benchmark::State& state) {
     Scene scene;
     const size_t before = AllocationCount();
-    for (auto _ : state) scene.engine.Frame(kFrame);
+    for (auto _ : state)
+        scene.engine.Frame(kFrame);
     state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
@@ -120,7 +123,8 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 void BM_EntitiesWithComponent(benchmark::State& state) {
     Scene scene;
     EntitiesContainer& container = *EntitiesContainer::Instance();
-    benchmark::DoNotOptimize(container.GetAllEntitiesWithComponent<CShield>().size()); // the first call sizes the buffer
+    benchmark::DoNotOptimize(
+        container.GetAllEntitiesWithComponent<CShield>().size()); // the first call sizes the buffer
     const size_t before = AllocationCount();
     size_t found = 0;
     for (auto _ : state) {

@@ -22,7 +22,9 @@ private:
 EntitiesContainer::EntitiesContainer() = default;
 EntitiesContainer::~EntitiesContainer() = default;
 
-void EntitiesContainer::OnCreate() { _lateTickPass = std::make_unique<LateTickPass>(*this, Object().GetEngine()); }
+void EntitiesContainer::OnCreate() {
+    _lateTickPass = std::make_unique<LateTickPass>(*this, Object().GetEngine());
+}
 
 void EntitiesContainer::Queue(Entity& entity) {
     entity._queueState = Entity::QueueState::Pending;

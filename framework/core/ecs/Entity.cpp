@@ -32,7 +32,8 @@ Entity::Entity() {
 Entity::~Entity() {
     if (_queueState != QueueState::None)
         if (EntitiesContainer* container = _entitiesContainer.Get()) container->Dequeue(*this);
-    for (Slot& slot : _allComponents) Unbind(*slot.Component);
+    for (Slot& slot : _allComponents)
+        Unbind(*slot.Component);
     Ids().Free.push_back(_id);
 }
 
@@ -90,6 +91,13 @@ void Entity::SetComponentEnabled(ComponentType type, bool enabled, bool mustExis
 }
 
 void Entity::OnCreate() {
+    if (Object().GetComponent<Entity>() != this) {
+        // One entity per scene object: a second one stays out of the registry.
+        _duplicate = true;
+        Platform::Log::Error(
+            "[Entity]: " + Object().Name() + " already has an Entity; the second one is ignored.", &Object());
+        return;
+    }
     _entitiesContainer = EntitiesContainer::Instance();
     for (const auto& behaviour : Object().Behaviours())
         if (behaviour->IsAlive())
@@ -134,7 +142,8 @@ void Entity::RebuildEnabledComponents() {
 }
 
 void Entity::OnDestroy() {
-    for (Slot& slot : _allComponents) Unbind(*slot.Component);
+    for (Slot& slot : _allComponents)
+        Unbind(*slot.Component);
     _allComponents.clear();
 }
 

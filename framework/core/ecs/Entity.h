@@ -90,6 +90,7 @@ private:
     int32_t _registeredSlot = -1; // index in the container's registered list
     uint32_t _id;
     bool _needToUpdateRegistration = false;
+    bool _duplicate = false; // a second Entity on the object: never registers
     QueueState _queueState = QueueState::None;
     uint32_t _queueSlot = 0; // index in the container's pending (or processing) list
 };

@@ -72,7 +72,7 @@ private:
         _capacity = grown;
     }
 
-    T _inline[N]{};
+    T _inline [N] {};
     std::unique_ptr<T[]> _heap;
     size_t _capacity = 0;
     size_t _size = 0;

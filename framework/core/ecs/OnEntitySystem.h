@@ -74,7 +74,7 @@ private:
     Platform::Ref<EntitiesContainer> _entitiesContainer;
     std::vector<Entity*> _affectedEntities;
     std::vector<uint32_t> _affectedIds; // beside _affectedEntities
-    std::vector<Record> _records; // by entity id
+    std::vector<Record> _records;       // by entity id
     std::vector<std::unique_ptr<Platform::Rx::DisposableBag>> _bags;
     std::vector<Platform::Rx::DisposableBag*> _freeBags;
     std::vector<Entity*> _scratch;

@@ -252,7 +252,36 @@ TEST_F(EntitiesTest, SecondComponentOfOneTypeIsRefusedOnce) {
     EXPECT_EQ(o.GetComponent<Entity>()->EComponent<CHealth>(), o.GetComponent<CHealth>());
 }
 
+TEST_F(EntitiesTest, SwitchesMadeInLateTicksAreServedInTheSameFrame) {
+    struct LateSwitch : Behaviour {
+        CArmor* Target = nullptr;
+        void OnLateTick() override {
+            if (Target) Target->Disable();
+            Target = nullptr;
+        }
+    };
+    auto& o = Settled("Hero");
+    auto& late = rt.Create("Late").AddComponent<LateSwitch>();
+    rt.Step();
+    late.Target = o.GetComponent<CArmor>();
+    rt.Step();
+    EXPECT_EQ(Take(), (Events{"upd Hero [CHealth]"}));
+}
+
+TEST_F(EntitiesTest, SecondEntityOnAnObjectIsIgnored) {
+    auto& o = Settled("Hero");
+    auto& second = o.AddComponent<Entity>();
+    EXPECT_EQ(rt.Errors("[Entity]: Hero already has an Entity; the second one is ignored."), 1u);
+    EXPECT_FALSE(EntitiesContainer::Instance()->IsRegistered(second));
+    EXPECT_EQ(EntitiesContainer::Instance()->RegisteredEntities().size(), 1u);
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(EntitiesTest, DestroyingEntitiesAndComponentsLeavesNoDanglingRecords) {
+    auto& queued = Settled("Queued");
+    queued.GetComponent<CArmor>()->Disable(); // flagged, then gone before the late tick
+    rt.GetEngine().Destroy(queued);
+    Take();
     auto& a = Settled("A");
     auto& b = Settled("B");
     rt.GetEngine().Destroy(*a.GetComponent<Entity>());

@@ -44,7 +44,7 @@ TEST(Logging, PrefixesUseShortNamesAndSceneObjects) {
 
     system.ELogWarning("low", playerPart);
     window.LogError(std::string("broken"));
-    window.Log("hello");
+    window.Log(42);
     const auto& lines = rt.LogLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].Level, LogLevel::Warning);
@@ -54,6 +54,7 @@ TEST(Logging, PrefixesUseShortNamesAndSceneObjects) {
     EXPECT_EQ(lines[1].Text, "<b>[UIWMain]:</b> broken");
     EXPECT_EQ(lines[1].Context, "Window");
     EXPECT_EQ(lines[2].Level, LogLevel::Info);
+    EXPECT_EQ(lines[2].Text, "<b>[UIWMain]:</b> 42");
 }
 
 TEST(Logging, DestroyedBehaviourLogsWithoutContext) {
