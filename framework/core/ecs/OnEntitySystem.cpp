@@ -148,7 +148,8 @@ void OnEntitySystem::SystemInitializing() {
         .AddTo(LifetimeDisposables);
     container->EntityUnregistered
         .Subscribe([this](Entity* entity) {
-            if (IsEntitySuited(*entity)) UnregisterEntity(*entity);
+            // A tracked entity always leaves with its registration, so no pointer outlives it.
+            if (IsEntitySuited(*entity) || IsAffected(*entity)) UnregisterEntity(*entity);
         })
         .AddTo(LifetimeDisposables);
     container->EntityRegistrationUpdated

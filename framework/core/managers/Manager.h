@@ -9,6 +9,7 @@
 #include "framework/core/MBWithLog.h"
 #include "framework/core/managers/ManagersContainer.h"
 #include "platform/rx/DisposableBag.h"
+#include "platform/tasks/Combinators.h"
 #include "platform/tasks/Task.h"
 
 #include <cstdint>
@@ -58,8 +59,8 @@ public:
     }
     void OnActivate() final {
         _skipRegistrationOnEnable = false;
-        Platform::Tasks::Task<> activation = Activation(++_activation);
-        (void)activation;
+        // Returns at the first wait of the initialisation; a failure of it is logged.
+        Platform::Tasks::RunParallel(Activation(++_activation));
     }
     void OnFirstTick() final {}
     void OnDeactivate() final {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Platform;
 using namespace Loomwork::Core;
 using namespace Loomwork::Core::ManagersCore;
@@ -43,6 +45,14 @@ public:
 
 protected:
     Task<> ManagerInitialization() override { Data = co_await Managers::ResolveAsync<MData>(); }
+};
+
+class MBroken : public Manager<MBroken> {
+protected:
+    Task<> ManagerInitialization() override {
+        co_await Tasks::NextFrame();
+        throw std::runtime_error("config asset is missing");
+    }
 };
 
 class MRogue : public Manager<MRogue> {
@@ -179,6 +189,13 @@ TEST_F(ManagersTest, ForceRegistrationRegistersAtOnce) {
     rt.Step(6);
     EXPECT_EQ(Managers::Resolve<MData>(), &data);
     (void)copy;
+}
+
+TEST_F(ManagersTest, FailedInitialisationIsLoggedAndNeverRegisters) {
+    Make<MBroken>("MBroken", [](MBroken&) {});
+    rt.Step(2);
+    EXPECT_EQ(rt.Errors("config asset is missing"), 1u);
+    EXPECT_EQ(Managers::Resolve<MBroken>(), nullptr);
 }
 
 TEST_F(ManagersTest, ProhibitedHandlerNamesAreReported) {

@@ -101,6 +101,15 @@ protected:
     template <class S> S& MakeSystem(const std::string& name = "Systems") {
         return rt.Create(name).AddComponent<S>();
     }
+    /// A system whose OnSystemEnable() waits for `gate` from its first activation on.
+    ESTwo& GatedSystem(Tasks::TaskCompletionSource<>& gate) {
+        auto& object = rt.Create("Systems");
+        object.SetActive(false);
+        auto& system = object.AddComponent<ESTwo>();
+        system.Gate = &gate;
+        object.SetActive(true);
+        return system;
+    }
 
     std::vector<std::string> log;
     TestRuntime rt;
@@ -184,11 +193,7 @@ TEST_F(SystemsTest, DeactivatingTheSystemDisposesBagsWithoutUnregisterCallbacks)
 
 TEST_F(SystemsTest, DeactivationWhileEnablingCancelsTheInitialisation) {
     Tasks::TaskCompletionSource<> gate;
-    auto& object = rt.Create("Systems");
-    object.SetActive(false);
-    auto& system = object.AddComponent<ESTwo>();
-    system.Gate = &gate;
-    object.SetActive(true);
+    ESTwo& system = GatedSystem(gate);
     MakeEntity("Hero", true, true);
     rt.Step(2);
     EXPECT_FALSE(system.IsInitialized());
@@ -212,11 +217,7 @@ TEST_F(SystemsTest, DeactivationWhileEnablingCancelsTheInitialisation) {
 
 TEST_F(SystemsTest, PerFrameHooksRunOnlyWhileInitialised) {
     Tasks::TaskCompletionSource<> gate;
-    auto& object = rt.Create("Systems");
-    object.SetActive(false);
-    auto& system = object.AddComponent<ESTwo>();
-    system.Gate = &gate;
-    object.SetActive(true);
+    ESTwo& system = GatedSystem(gate);
     rt.Step(3);
     EXPECT_EQ(system.Updates + system.FixedUpdates + system.LateUpdates, 0);
     gate.TrySetResult();
@@ -329,11 +330,7 @@ TEST_F(SystemsTest, InitialisationAwaiters) {
     EXPECT_EQ(rt.Errors("System Sample::SPlain is not cataloged."), 1u);
 
     Tasks::TaskCompletionSource<> gate;
-    auto& object = rt.Create("Systems");
-    object.SetActive(false);
-    auto& system = object.AddComponent<ESTwo>();
-    system.Gate = &gate;
-    object.SetActive(true);
+    GatedSystem(gate);
     MakeSystem<CSA>("View");
     Task<> all = Systems::AllSystemsInitialization();
     Task<> one = container.SystemInitializationAwaiter<ESTwo>();
