@@ -47,7 +47,7 @@ public:
 
     /// The concrete types of the components that were enabled at the last registration update.
     const ComponentTypeSet& EnabledComponents() const { return _enabledComponents; }
-    /// Every recorded component, ordered by type index.
+    /// How many components the entity has recorded.
     size_t ComponentCount() const { return _allComponents.size(); }
 
     /// Dense number of this entity (reused after it is destroyed); systems index tables by it.
