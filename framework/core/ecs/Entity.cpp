@@ -135,10 +135,11 @@ void Entity::UpdateRegistration() {
 
 void Entity::RebuildEnabledComponents() {
     _enabledComponents.Clear();
-    // The table is sorted by type, so the set comes out sorted.
+    // While the entity's object is active, a live component is active exactly when it is enabled
+    // (a destroyed one is deactivated at once), and the slots know which are active: the rebuild
+    // reads only this entity. The table is sorted by type, so the set comes out sorted.
     for (const Slot& slot : _allComponents)
-        if (slot.Component->IsAlive() && slot.Component->Enabled())
-            _enabledComponents.AppendOrdered(slot.Type);
+        if (slot.Active) _enabledComponents.AppendOrdered(slot.Type);
 }
 
 void Entity::OnDestroy() {

@@ -141,10 +141,12 @@ TEST_F(EntitiesTest, InactiveEntityKeepsItsSetAndReturnsWithIt) {
     EXPECT_EQ(Types(entity), "CHealth,CArmor");
     EXPECT_FALSE(EntitiesContainer::Instance()->IsRegistered(entity));
 
+    o.GetComponent<CArmor>()->Disable(); // switched while parked
+
     o.SetActive(true);
     EXPECT_EQ(Take(), (Events{"reg Pooled [CHealth,CArmor]"}));
     rt.Step();
-    EXPECT_EQ(Take(), (Events{"upd Pooled [CHealth,CArmor]"}));
+    EXPECT_EQ(Take(), (Events{"upd Pooled [CHealth]"}));
 }
 
 TEST_F(EntitiesTest, AllEntitiesWithComponentShareOneBuffer) {
