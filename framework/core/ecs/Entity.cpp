@@ -61,7 +61,7 @@ void Entity::Record(EntityComponent<>& component) {
                              &Object());
         return;
     }
-    _allComponents.insert(it, Slot{type, &component, component.IsActive()});
+    _allComponents.insert(it, Slot{&component, type, component.IsActive()});
     component._recordedBy = this;
 }
 

@@ -65,9 +65,9 @@ private:
     friend class EntityComponent<void>;
     friend class EntitiesContainer;
 
-    struct Slot {
-        ComponentType Type;
+    struct Slot { // 16 bytes
         EntityComponent<>* Component;
+        ComponentType Type;
         bool Active; // kept by the component, so a rebuild reads only this table
     };
 
