@@ -8,6 +8,9 @@
 
 #include <stdexcept>
 
+// The rogue classes declare engine handler names on purpose, to be reported.
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+
 using namespace Platform;
 using namespace Loomwork::Core;
 using namespace Loomwork::Core::ManagersCore;

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// The rogue classes declare engine handler names on purpose, to be reported.
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+
 using namespace Platform;
 using namespace Loomwork::Core;
 using namespace Loomwork::Core::ECS;
