@@ -21,18 +21,26 @@ function(ketch_library name)
   ketch_target_options(${name})
 endfunction()
 
-# ketch_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# ketch_test(name [GL] SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# GL tests draw through Mesa, whose drivers leak small blocks and are unloaded before the leak
+# check can name them; leak detection is off for those executables only.
 function(ketch_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "GL" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  if(ARG_GL)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/NoLeakCheck.cpp)
+  endif()
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KETCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KETCH_BINARY_DIR="${CMAKE_BINARY_DIR}")
   ketch_target_options(${name})
   include(GoogleTest)
-  set(props ENVIRONMENT "KETCH_SOURCE_DIR=${CMAKE_SOURCE_DIR};ALSOFT_DRIVERS=null")
   if(ARG_LABELS)
-    list(APPEND props LABELS "${ARG_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # ketch_bench(name SOURCES ... DEPS ...): a Google Benchmark program.
@@ -40,5 +48,7 @@ function(ketch_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  # All benchmark programs side by side, where the README's loop finds them.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   ketch_target_options(${name})
 endfunction()

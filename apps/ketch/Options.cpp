@@ -60,23 +60,39 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     Options& o = r.Values;
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> withValue{
-        {"--frames", [&](const std::string& v) { uint64_t n; return ParseUInt(v, n) && (o.Frames = n, true); }},
-        {"--seconds", [&](const std::string& v) { double s; return ParseSeconds(v, s) && (o.Seconds = s, true); }},
+        {"--frames",
+         [&](const std::string& v) {
+             uint64_t n;
+             return ParseUInt(v, n) && (o.Frames = n, true);
+         }},
+        {"--seconds",
+         [&](const std::string& v) {
+             double s;
+             return ParseSeconds(v, s) && (o.Seconds = s, true);
+         }},
         {"--data-dir", [&](const std::string& v) { return !v.empty() && (o.DataDir = v, true); }},
         {"--content", [&](const std::string& v) { return !v.empty() && (o.ContentDir = v, true); }},
-        {"--seed", [&](const std::string& v) { uint64_t n; return ParseUInt(v, n) && (o.Seed = n, true); }},
+        {"--seed",
+         [&](const std::string& v) {
+             uint64_t n;
+             return ParseUInt(v, n) && (o.Seed = n, true);
+         }},
         {"--input", [&](const std::string& v) { return !v.empty() && (o.InputFile = v, true); }},
         {"--record", [&](const std::string& v) { return !v.empty() && (o.RecordFile = v, true); }},
         {"--trace", [&](const std::string& v) { return !v.empty() && (o.TraceFile = v, true); }},
         {"--screenshot", [&](const std::string& v) { return !v.empty() && (o.ScreenshotFile = v, true); }},
-        {"--at-frame", [&](const std::string& v) { uint64_t n; return ParseUInt(v, n) && (o.ScreenshotFrame = n, true); }},
+        {"--at-frame",
+         [&](const std::string& v) {
+             uint64_t n;
+             return ParseUInt(v, n) && (o.ScreenshotFrame = n, true);
+         }},
         {"--window", [&](const std::string& v) { return ParseWindow(v, o.WindowWidth, o.WindowHeight); }},
         {"--scene", [&](const std::string& v) { return !v.empty() && (o.Scene = v, true); }},
     };
     const std::map<std::string, bool*> flags{{"--headless", &o.Headless},
-                                              {"--autoplay", &o.Autoplay},
-                                              {"--validate-content", &o.ValidateContent},
-                                              {"--help", &o.Help}};
+                                             {"--autoplay", &o.Autoplay},
+                                             {"--validate-content", &o.ValidateContent},
+                                             {"--help", &o.Help}};
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -108,7 +124,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.ScreenshotFile.empty() && !o.ScreenshotFrame) o.ScreenshotFrame = 1;
-    if (o.ScreenshotFrame && o.ScreenshotFile.empty()) r.Error = "option '--at-frame' needs '--screenshot FILE'";
+    if (o.ScreenshotFrame && o.ScreenshotFile.empty())
+        r.Error = "option '--at-frame' needs '--screenshot FILE'";
     return r;
 }
 

@@ -9,7 +9,8 @@ bool LimitReached(const Engine& engine, const RunLimits& limits) {
     return false;
 }
 
-int HeadlessHost::Run(Engine& engine, const RunLimits& limits, const std::function<void(Engine&)>& afterFrame) {
+int HeadlessHost::Run(Engine& engine, const RunLimits& limits,
+                      const std::function<void(Engine&)>& afterFrame) {
     while (!engine.QuitRequested() && !LimitReached(engine, limits)) {
         engine.Frame(kFrameTime);
         if (afterFrame) afterFrame(engine);

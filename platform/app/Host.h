@@ -11,15 +11,16 @@
 namespace Platform {
 
 struct RunLimits {
-    std::optional<uint64_t> Frames;  // stop after this many frames
-    std::optional<double> Seconds;   // stop after this much unscaled time
+    std::optional<uint64_t> Frames; // stop after this many frames
+    std::optional<double> Seconds;  // stop after this much unscaled time
 };
 
 class Host {
 public:
     virtual ~Host() = default;
     /// Runs frames until the engine quits or a limit is reached. `afterFrame` runs after each frame.
-    virtual int Run(Engine& engine, const RunLimits& limits, const std::function<void(Engine&)>& afterFrame) = 0;
+    virtual int Run(Engine& engine, const RunLimits& limits,
+                    const std::function<void(Engine&)>& afterFrame) = 0;
 };
 
 class HeadlessHost final : public Host {

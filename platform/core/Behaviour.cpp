@@ -7,9 +7,13 @@ namespace Platform {
 
 Behaviour::~Behaviour() = default;
 
-Transform& Behaviour::GetTransform() const { return _object->GetTransform(); }
+Transform& Behaviour::GetTransform() const {
+    return _object->GetTransform();
+}
 
-const std::string& Behaviour::Name() const { return _object->Name(); }
+const std::string& Behaviour::Name() const {
+    return _object->Name();
+}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

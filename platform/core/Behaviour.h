@@ -79,7 +79,7 @@ private:
     bool _enabled = true;
     bool _active = false;
     bool _created = false;
-    bool _started = false;     // OnFirstTick has run
+    bool _started = false;      // OnFirstTick has run
     bool _pendingFirst = false; // queued for OnFirstTick
     uint8_t _handlers = 0;
     int32_t _slot[4] = {-1, -1, -1, -1}; // index in each dispatch list

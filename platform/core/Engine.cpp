@@ -14,8 +14,8 @@ namespace {
 Engine* s_current = nullptr;
 
 void ReportHandlerFailure(const char* handler, Behaviour& b, const std::exception* e) {
-    std::string text = std::string(handler) + " of " + b.TypeQualifiedName() + " failed: " +
-                       (e ? e->what() : "unknown exception");
+    std::string text = std::string(handler) + " of " + b.TypeQualifiedName() +
+                       " failed: " + (e ? e->what() : "unknown exception");
     Log::Error(text, &b);
 }
 
@@ -53,11 +53,16 @@ Engine::~Engine() {
     if (s_current == this) s_current = nullptr;
 }
 
-Engine& Engine::Current() { return *s_current; }
-bool Engine::HasCurrent() { return s_current != nullptr; }
+Engine& Engine::Current() {
+    return *s_current;
+}
+bool Engine::HasCurrent() {
+    return s_current != nullptr;
+}
 
 void Engine::ShutdownExtensions() {
-    for (size_t i = 0; i < _extensions.size(); ++i) _extensions[i].second->OnShutdown();
+    for (size_t i = 0; i < _extensions.size(); ++i)
+        _extensions[i].second->OnShutdown();
 }
 
 void Engine::Shutdown() {
@@ -104,7 +109,8 @@ void Engine::GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) 
 
 void Engine::MarkDestroyedRecursive(SceneObject& object) {
     object.MarkDestroyed();
-    for (auto& b : object._behaviours) b->MarkDestroyed();
+    for (auto& b : object._behaviours)
+        b->MarkDestroyed();
     for (Transform* c : object._transform.Children())
         if (c->Object().IsAlive()) MarkDestroyedRecursive(c->Object());
 }
@@ -118,7 +124,8 @@ void Engine::Destroy(SceneObject& object) {
         stack.pop_back();
         if (!t->Object().IsAlive()) continue;
         subtree.push_back(&t->Object());
-        for (Transform* c : t->Children()) stack.push_back(c);
+        for (Transform* c : t->Children())
+            stack.push_back(c);
     }
     MarkDestroyedRecursive(object);
     for (SceneObject* o : subtree)
@@ -150,7 +157,8 @@ void Engine::MakePersistent(SceneObject& object) {
         Transform* t = stack.back();
         stack.pop_back();
         t->Object()._scene = _persistentScene;
-        for (Transform* c : t->Children()) stack.push_back(c);
+        for (Transform* c : t->Children())
+            stack.push_back(c);
     }
 }
 
@@ -181,10 +189,12 @@ void Engine::DestroyPending() {
                 }
             }
         for (SceneObject* o : dead)
-            for (EngineModule* m : _modules) m->OnObjectDestroyed(*o);
+            for (EngineModule* m : _modules)
+                m->OnObjectDestroyed(*o);
         for (SceneObject* o : dead) {
             o->_transform.DetachFromParent();
-            for (Transform* c : o->_transform._children) c->_parent = nullptr;
+            for (Transform* c : o->_transform._children)
+                c->_parent = nullptr;
             o->_transform._children.clear();
         }
         std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
@@ -201,7 +211,9 @@ void Engine::DestroyPending() {
 // ---------------------------------------------------------------------------------------------
 // Activation
 
-Engine::BuildScope::BuildScope(Engine& engine) : _engine(engine) { ++_engine._buildDepth; }
+Engine::BuildScope::BuildScope(Engine& engine) : _engine(engine) {
+    ++_engine._buildDepth;
+}
 
 Engine::BuildScope::~BuildScope() {
     if (--_engine._buildDepth == 0) _engine.FinishBuild();
@@ -212,8 +224,9 @@ void Engine::FinishBuild() {
     built.swap(_builtObjects);
     // Roots of what was built, in creation order; RunLifecycle walks each subtree in hierarchy order.
     std::unordered_set<const SceneObject*> builtSet(built.begin(), built.end());
+    std::unordered_set<const SceneObject*> done;
     for (SceneObject* o : built) {
-        if (!o->IsAlive()) continue;
+        if (!o->IsAlive() || !done.insert(o).second) continue;
         Transform* parent = o->_transform.Parent();
         bool parentBuilt = parent && builtSet.count(&parent->Object());
         if (!parentBuilt) RunLifecycle(*o);
@@ -221,11 +234,17 @@ void Engine::FinishBuild() {
 }
 
 void Engine::OnBehaviourAdded(Behaviour& behaviour) {
-    if (_buildDepth > 0) return;
+    if (_buildDepth > 0) {
+        // An object made before the scope still gets its new behaviour's callbacks at its end.
+        _builtObjects.push_back(behaviour._object);
+        return;
+    }
     UpdateBehaviourActive(behaviour);
 }
 
-void Engine::ActivationChanged(SceneObject& object) { RunLifecycle(object); }
+void Engine::ActivationChanged(SceneObject& object) {
+    RunLifecycle(object);
+}
 
 void Engine::BehaviourEnabledChanged(Behaviour& behaviour) {
     if (_buildDepth > 0) return;
@@ -237,10 +256,12 @@ void Engine::RunLifecycle(SceneObject& object) {
     Transform* parent = object._transform.Parent();
     object._activeInHierarchy = object._activeSelf && (!parent || parent->Object()._activeInHierarchy);
     if (_buildDepth > 0) {
-        for (Transform* c : object._transform.Children()) RunLifecycle(c->Object());
+        for (Transform* c : object._transform.Children())
+            RunLifecycle(c->Object());
         return;
     }
-    for (size_t i = 0; i < object._behaviours.size(); ++i) UpdateBehaviourActive(*object._behaviours[i]);
+    for (size_t i = 0; i < object._behaviours.size(); ++i)
+        UpdateBehaviourActive(*object._behaviours[i]);
     // Children may change while handlers run; walk a copy.
     std::vector<Transform*> children = object._transform.Children();
     for (Transform* c : children)
@@ -328,21 +349,39 @@ void Engine::CompactLists() {
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-void Engine::AddModule(EngineModule* module) { _modules.push_back(module); }
+void Engine::AddModule(EngineModule* module) {
+    _modules.push_back(module);
+}
 
-void Engine::RemoveModule(EngineModule* module) { std::erase(_modules, module); }
+void Engine::RemoveModule(EngineModule* module) {
+    std::erase(_modules, module);
+}
 
 void Engine::AddPhaseHook(PhaseHook* hook, int order) {
     _hooks.emplace_back(order, hook);
     std::stable_sort(_hooks.begin(), _hooks.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    _hooksChanged = true;
 }
 
 void Engine::RemovePhaseHook(PhaseHook* hook) {
     std::erase_if(_hooks, [&](auto& h) { return h.second == hook; });
+    _hooksChanged = true;
 }
 
 void Engine::RunHooks(Phase phase) {
-    for (size_t i = 0; i < _hooks.size(); ++i) _hooks[i].second->RunPhase(phase);
+    size_t i = 0;
+    while (i < _hooks.size()) {
+        auto [order, hook] = _hooks[i];
+        _hooksChanged = false;
+        hook->RunPhase(phase);
+        ++i;
+        if (!_hooksChanged) continue;
+        // A hook was added or removed meanwhile (a module's first use): go on after this hook's
+        // place in the new order, so no hook runs twice in one phase.
+        i = 0;
+        while (i < _hooks.size() && _hooks[i].first <= order && _hooks[i].second != hook) ++i;
+        if (i < _hooks.size() && _hooks[i].second == hook) ++i;
+    }
 }
 
 void Engine::Dispatch(List list, void (Behaviour::*handler)()) {
@@ -354,8 +393,10 @@ void Engine::Dispatch(List list, void (Behaviour::*handler)()) {
         try {
             (b->*handler)();
         } catch (const std::exception& e) {
-            ReportHandlerFailure(list == kListTick ? "OnTick" : list == kListLate ? "OnLateTick" : "OnPhysicsStep", *b,
-                                 &e);
+            ReportHandlerFailure(list == kListTick   ? "OnTick"
+                                 : list == kListLate ? "OnLateTick"
+                                                     : "OnPhysicsStep",
+                                 *b, &e);
         } catch (...) {
             ReportHandlerFailure("handler", *b, nullptr);
         }
@@ -389,8 +430,10 @@ void Engine::PhysicsSteps() {
         _time._inPhysicsStep = true;
         Dispatch(kListPhysics, &Behaviour::OnPhysicsStep);
         RunHooks(Phase::PhysicsStep);
-        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnPhysicsStep(fixed);
-        for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnAfterPhysicsStep();
+        for (size_t i = 0; i < _modules.size(); ++i)
+            _modules[i]->OnPhysicsStep(fixed);
+        for (size_t i = 0; i < _modules.size(); ++i)
+            _modules[i]->OnAfterPhysicsStep();
         _time._inPhysicsStep = false;
         ++steps;
     }
@@ -406,27 +449,34 @@ void Engine::Frame(float realDelta) {
     _time._total += _time._delta;
     Trace::SetClock(_time._frameCount, _time._unscaledTotal);
 
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnInput();
+    if (FrameStarted) FrameStarted(*this);
+    _input.BeginFrame(_time._unscaledTotal);
+    for (size_t i = 0; i < _modules.size(); ++i)
+        _modules[i]->OnInput();
     PhysicsSteps();
 
     RunFirstTicks();
     Dispatch(kListTick, &Behaviour::OnTick);
     RunHooks(Phase::Tick);
 
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnAnimate();
+    for (size_t i = 0; i < _modules.size(); ++i)
+        _modules[i]->OnAnimate();
 
     Dispatch(kListLate, &Behaviour::OnLateTick);
     RunHooks(Phase::LateTick);
 
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnRender();
+    for (size_t i = 0; i < _modules.size(); ++i)
+        _modules[i]->OnRender();
 
     if (!_pendingLoads.empty()) {
         auto loads = std::move(_pendingLoads);
         _pendingLoads.clear();
-        for (auto& [name, mode] : loads) LoadSceneNow(name, mode);
+        for (auto& [name, mode] : loads)
+            LoadSceneNow(name, mode);
     }
     if (_destroyPending) DestroyPending();
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnEndFrame();
+    for (size_t i = 0; i < _modules.size(); ++i)
+        _modules[i]->OnEndFrame();
 
     if (_quitRequested && !_quitDelivered) {
         _quitDelivered = true;
@@ -440,14 +490,20 @@ void Engine::Frame(float realDelta) {
     }
 }
 
-void Engine::Quit() { _quitRequested = true; }
+void Engine::Quit() {
+    _quitRequested = true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { _sceneBuilders[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    _sceneBuilders[name] = std::move(builder);
+}
 
-void Engine::LoadScene(const std::string& name, LoadSceneMode mode) { _pendingLoads.emplace_back(name, mode); }
+void Engine::LoadScene(const std::string& name, LoadSceneMode mode) {
+    _pendingLoads.emplace_back(name, mode);
+}
 
 Scene* Engine::FindScene(const std::string& name) const {
     for (auto& s : _scenes)
@@ -464,7 +520,8 @@ void Engine::UnloadScene(const std::string& name) {
         if (s->Name != name || s->Persistent) continue;
         std::vector<SceneObject*> roots;
         GetRootObjects(*s, roots);
-        for (SceneObject* r : roots) Destroy(*r);
+        for (SceneObject* r : roots)
+            Destroy(*r);
         if (_activeScene == s.get()) _activeScene = nullptr;
     }
     if (!_activeScene)
@@ -483,7 +540,8 @@ bool Engine::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
             if (s->Persistent) continue;
             std::vector<SceneObject*> roots;
             GetRootObjects(*s, roots);
-            for (SceneObject* r : roots) Destroy(*r);
+            for (SceneObject* r : roots)
+                Destroy(*r);
         }
     }
     _scenes.push_back(std::make_unique<Scene>(Scene{name, _nextSceneHandle++, false}));

@@ -12,6 +12,7 @@
 //   6. render modules, deferred destruction, pending scene loads
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Input.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -72,6 +73,8 @@ public:
     static bool HasCurrent();
 
     Time& GetTime() { return _time; }
+    /// This frame's raw input; hosts push into it, the UI routes it at the input step.
+    Input& GetInput() { return _input; }
 
     // Objects.
     /// Creates an active object at the root of the active scene (or under `parent`).
@@ -134,6 +137,9 @@ public:
     Scene* ActiveScene() const { return _activeScene; }
     Scene* FindScene(const std::string& name) const;
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
+    /// Runs at the start of each frame, after the clocks advanced and before input is taken
+    /// (scripted input feeds its due events here).
+    std::function<void(Engine&)> FrameStarted;
     /// Raised after a scene has been built.
     std::function<void(Scene&)> SceneLoaded;
 
@@ -201,6 +207,7 @@ private:
     void ShutdownExtensions();
 
     Time _time;
+    Input _input;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _activeScene = nullptr;
@@ -214,6 +221,7 @@ private:
     bool _listsDirty = false;
     std::vector<EngineModule*> _modules;
     std::vector<std::pair<int, PhaseHook*>> _hooks;
+    bool _hooksChanged = false;
 
     int _buildDepth = 0;
     std::vector<SceneObject*> _builtObjects;
@@ -226,6 +234,8 @@ private:
 };
 
 /// Shorthands for the current engine's services.
-inline Time& GameTime() { return Engine::Current().GetTime(); }
+inline Time& GameTime() {
+    return Engine::Current().GetTime();
+}
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 #include "platform/core/Object.h"
 #include "platform/core/Trace.h"
 
@@ -17,6 +19,9 @@ struct LogState {
     std::function<std::string(const Object*)> namer;
     std::shared_ptr<spdlog::logger> logger;
     uint64_t frame = 0;
+    static constexpr size_t kTail = 256;
+    std::vector<LogEntry> tail = std::vector<LogEntry>(kTail);
+    size_t tailNext = 0, tailCount = 0;
 };
 
 LogState& State() {
@@ -60,6 +65,9 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
             c.log(spdLevel, "{} (on {})", text, contextName);
     }
     if (s.capturing) s.captured.push_back({level, std::string(text), contextName, 0});
+    s.tail[s.tailNext] = {level, std::string(text), contextName, 0};
+    s.tailNext = (s.tailNext + 1) % LogState::kTail;
+    s.tailCount = std::min(s.tailCount + 1, LogState::kTail);
     if (Trace::IsOpen()) {
         nlohmann::json e{{"type", "log"}, {"level", LogLevelName(level)}, {"text", std::string(text)}};
         if (!contextName.empty()) e["context"] = contextName;
@@ -67,15 +75,35 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     }
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+std::vector<LogEntry> Log::Tail(size_t count) {
+    auto& s = State();
+    count = std::min(count, s.tailCount);
+    std::vector<LogEntry> out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(s.tail[(s.tailNext + LogState::kTail - count + i) % LogState::kTail]);
+    return out;
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
+void Log::SetConsoleLevel(LogLevel level) {
+    State().consoleLevel = level;
+}
 void Log::StartCapture() {
     State().capturing = true;
     State().captured.clear();
 }
-void Log::StopCapture() { State().capturing = false; }
-const std::vector<LogEntry>& Log::Captured() { return State().captured; }
-void Log::ClearCaptured() { State().captured.clear(); }
+void Log::StopCapture() {
+    State().capturing = false;
+}
+const std::vector<LogEntry>& Log::Captured() {
+    return State().captured;
+}
+void Log::ClearCaptured() {
+    State().captured.clear();
+}
 
 size_t Log::CountCaptured(LogLevel level, std::string_view fragment) {
     size_t n = 0;
@@ -84,6 +112,8 @@ size_t Log::CountCaptured(LogLevel level, std::string_view fragment) {
     return n;
 }
 
-void Log::SetContextNamer(std::function<std::string(const Object*)> namer) { State().namer = std::move(namer); }
+void Log::SetContextNamer(std::function<std::string(const Object*)> namer) {
+    State().namer = std::move(namer);
+}
 
 } // namespace Platform

@@ -25,11 +25,15 @@ struct LogEntry {
 class Log {
 public:
     static void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
-    static void Info(std::string_view text, const Object* context = nullptr) { Write(LogLevel::Info, text, context); }
+    static void Info(std::string_view text, const Object* context = nullptr) {
+        Write(LogLevel::Info, text, context);
+    }
     static void Warning(std::string_view text, const Object* context = nullptr) {
         Write(LogLevel::Warning, text, context);
     }
-    static void Error(std::string_view text, const Object* context = nullptr) { Write(LogLevel::Error, text, context); }
+    static void Error(std::string_view text, const Object* context = nullptr) {
+        Write(LogLevel::Error, text, context);
+    }
 
     /// Console output on or off (tests keep it quiet unless asked).
     static void SetConsoleEnabled(bool enabled);
@@ -43,6 +47,9 @@ public:
     static void ClearCaptured();
     /// Count of captured lines of that level whose text contains the fragment.
     static size_t CountCaptured(LogLevel level, std::string_view fragment = {});
+
+    /// The last lines logged (up to 256), oldest first; the debug overlay shows them.
+    static std::vector<LogEntry> Tail(size_t count);
 
     /// Names a context object for log lines (set by the engine to the scene object's name).
     static void SetContextNamer(std::function<std::string(const Object*)> namer);

@@ -18,11 +18,17 @@ void Random::Seed(uint64_t seed) {
     State().engine.seed(seed);
 }
 
-uint64_t Random::CurrentSeed() { return State().seed; }
+uint64_t Random::CurrentSeed() {
+    return State().seed;
+}
 
-std::mt19937_64& Random::Engine() { return State().engine; }
+std::mt19937_64& Random::Engine() {
+    return State().engine;
+}
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
 float Random::Range(float min, float max) {
     // Our own mapping keeps the sequence the same across standard libraries.

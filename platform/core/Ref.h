@@ -20,8 +20,8 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _token(other.TokenPtr()), _target(other.RawUnchecked()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : _token(other.TokenPtr()), _target(other.RawUnchecked()) {}
 
     /// The target, or null when it is gone.
     T* Get() const { return _token && _token->Target ? _target : nullptr; }

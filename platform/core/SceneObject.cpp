@@ -14,11 +14,14 @@ void SceneObject::SetActive(bool active) {
     if (IsAlive()) _engine->ActivationChanged(*this);
 }
 
-void SceneObject::SetLayer(int layer) { _layer = layer & 31; }
+void SceneObject::SetLayer(int layer) {
+    _layer = layer & 31;
+}
 
 void SceneObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
-    for (Transform* c : _transform.Children()) c->Object().SetLayerRecursively(layer);
+    for (Transform* c : _transform.Children())
+        c->Object().SetLayerRecursively(layer);
 }
 
 Behaviour& SceneObject::Attach(std::unique_ptr<Behaviour> behaviour, uint8_t mask) {
@@ -44,7 +47,8 @@ void SceneObject::OnParentChanged() {
             Transform* t = stack.back();
             stack.pop_back();
             t->Object()._scene = scene;
-            for (Transform* c : t->Children()) stack.push_back(c);
+            for (Transform* c : t->Children())
+                stack.push_back(c);
         }
     }
     if (IsAlive()) _engine->ActivationChanged(*this);

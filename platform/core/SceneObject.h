@@ -75,7 +75,8 @@ public:
             if (auto* c = child->Object().GetComponentInChildren<T>(includeInactive)) return c;
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) return;
         GetComponents<T>(out);
         for (Transform* child : _transform.Children())
@@ -103,6 +104,8 @@ private:
     int _layer = 0;
 };
 
-template <class T> T* Behaviour::GetComponent() const { return _object->GetComponent<T>(); }
+template <class T> T* Behaviour::GetComponent() const {
+    return _object->GetComponent<T>();
+}
 
 } // namespace Platform

@@ -20,7 +20,9 @@ public:
     /// Game time of one physics step.
     float FixedDeltaTime() const { return _fixedDelta; }
     /// Real time that one physics step stands for at the current time scale.
-    float FixedUnscaledDeltaTime() const { return _timeScale > 0.0f ? _fixedDelta / _timeScale : _fixedDelta; }
+    float FixedUnscaledDeltaTime() const {
+        return _timeScale > 0.0f ? _fixedDelta / _timeScale : _fixedDelta;
+    }
     double FixedTotalTime() const { return _fixedTotal; }
     uint64_t FrameCount() const { return _frameCount; }
     float TimeScale() const { return _timeScale; }

@@ -37,7 +37,9 @@ void Trace::Close() {
     s.file.reset();
 }
 
-bool Trace::IsOpen() { return State().file != nullptr; }
+bool Trace::IsOpen() {
+    return State().file != nullptr;
+}
 
 void Trace::Write(nlohmann::json event) {
     auto& s = State();

@@ -28,7 +28,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 Transform& Transform::Root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return *t;
 }
 
@@ -73,7 +74,8 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
             Vec3 ps = parent->LossyScale();
             _localPosition = parent->InverseTransformPoint(p);
             _localRotation = glm::normalize(glm::inverse(pr) * q);
-            _localScale = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+            _localScale = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                               ps.z != 0 ? s.z / ps.z : s.z);
         } else {
             _localPosition = p;
             _localRotation = q;
@@ -88,7 +90,8 @@ void Transform::MarkDirty() {
     if (_dirty) return;
     _dirty = true;
     ++_version;
-    for (Transform* c : _children) c->MarkDirty();
+    for (Transform* c : _children)
+        c->MarkDirty();
 }
 
 uint32_t Transform::Version() const {
@@ -114,8 +117,12 @@ void Transform::SetLocalPose(const Vec3& p, const Quat& q) {
     MarkDirty();
 }
 
-Vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(_localRotation)); }
-void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat(glm::radians(degrees))); }
+Vec3 Transform::LocalEulerAngles() const {
+    return glm::degrees(glm::eulerAngles(_localRotation));
+}
+void Transform::SetLocalEulerAngles(const Vec3& degrees) {
+    SetLocalRotation(Quat(glm::radians(degrees)));
+}
 
 const Mat4& Transform::LocalToWorld() const {
     if (_dirty) {
@@ -133,7 +140,9 @@ const Mat4& Transform::LocalToWorld() const {
     return _world;
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+    return Vec3(LocalToWorld()[3]);
+}
 
 Quat Transform::Rotation() const {
     LocalToWorld();
@@ -160,8 +169,12 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetRotation(q);
 }
 
-Vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
-void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Quat(glm::radians(degrees))); }
+Vec3 Transform::EulerAngles() const {
+    return glm::degrees(glm::eulerAngles(Rotation()));
+}
+void Transform::SetEulerAngles(const Vec3& degrees) {
+    SetRotation(Quat(glm::radians(degrees)));
+}
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& up) {
     Vec3 dir = worldTarget - Position();

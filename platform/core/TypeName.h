@@ -23,6 +23,8 @@ template <class T> struct TypeName {
 
 /// Exact-type identity (no derived types).
 using TypeId = std::type_index;
-template <class T> TypeId TypeIdOf() { return TypeId(typeid(T)); }
+template <class T> TypeId TypeIdOf() {
+    return TypeId(typeid(T));
+}
 
 } // namespace Platform

@@ -21,39 +21,33 @@ namespace Platform::Tasks {
 
 namespace Detail {
 
-class NextFrameWait final : public ScheduledWait {
+/// The next frame (tick phase) or the next physics step.
+class NextStepWait final : public ScheduledWait {
 public:
-    explicit NextFrameWait(CancellationToken token) : ScheduledWait(std::move(token)) {}
+    NextStepWait(bool physics, CancellationToken token)
+        : ScheduledWait(std::move(token)), _physics(physics) {}
     bool await_ready() { return CancelledAlready(); }
     template <class P> void await_suspend(CoroutineHandle<P> handle) {
         TaskScheduler& scheduler = TaskScheduler::Current();
-        _frame = scheduler.GetEngine().GetTime().FrameCount();
+        _stamp = Stamp(scheduler.GetEngine());
         Suspend(handle);
-        scheduler.WaitForTick(*this);
+        if (_physics)
+            scheduler.WaitForPhysicsStep(*this);
+        else
+            scheduler.WaitForTick(*this);
     }
     void await_resume() { Check(); }
-    bool Ready(Engine& engine) override { return engine.GetTime().FrameCount() > _frame; }
+    bool Ready(Engine& engine) override { return Stamp(engine) > _stamp; }
 
 private:
-    uint64_t _frame = 0;
-};
-
-class NextPhysicsStepWait final : public ScheduledWait {
-public:
-    explicit NextPhysicsStepWait(CancellationToken token) : ScheduledWait(std::move(token)) {}
-    bool await_ready() { return CancelledAlready(); }
-    template <class P> void await_suspend(CoroutineHandle<P> handle) {
-        TaskScheduler& scheduler = TaskScheduler::Current();
-        // Physics time grows before each step runs, so a wait begun inside a step skips that step.
-        _stepTime = scheduler.GetEngine().GetTime().FixedTotalTime();
-        Suspend(handle);
-        scheduler.WaitForPhysicsStep(*this);
+    // Physics time grows before each step runs, so a wait begun inside a step skips that step.
+    double Stamp(Engine& engine) const {
+        const Time& time = engine.GetTime();
+        return _physics ? time.FixedTotalTime() : double(time.FrameCount());
     }
-    void await_resume() { Check(); }
-    bool Ready(Engine& engine) override { return engine.GetTime().FixedTotalTime() > _stepTime; }
 
-private:
-    double _stepTime = 0.0;
+    bool _physics;
+    double _stamp = 0.0;
 };
 
 class DelayWait final : public ScheduledWait {
@@ -205,12 +199,12 @@ private:
 
 } // namespace Detail
 
-inline Detail::NextFrameWait NextFrame(CancellationToken token = {}) {
-    return Detail::NextFrameWait(std::move(token));
+inline Detail::NextStepWait NextFrame(CancellationToken token = {}) {
+    return Detail::NextStepWait(false, std::move(token));
 }
 
-inline Detail::NextPhysicsStepWait NextPhysicsStep(CancellationToken token = {}) {
-    return Detail::NextPhysicsStepWait(std::move(token));
+inline Detail::NextStepWait NextPhysicsStep(CancellationToken token = {}) {
+    return Detail::NextStepWait(true, std::move(token));
 }
 
 /// Ends once `seconds` have passed on `clock` (checked in the tick phase); 0 or less goes on at once.

@@ -42,6 +42,9 @@ Task<std::conditional_t<std::is_void_v<T>, void, std::vector<T>>> WhenAll(std::v
 template <class... Ts> Task<> WhenAll(Task<Ts>... tasks) {
     return WhenAll(std::vector<Task<>>{Task<>(std::move(tasks))...});
 }
+template <class... Ts> Task<> WhenAll(CancellationToken token, Task<Ts>... tasks) {
+    return WhenAll(std::vector<Task<>>{Task<>(std::move(tasks))...}, std::move(token));
+}
 
 /// Fire and forget: returns at once; the task runs on. If it fails (other than by cancellation),
 /// the failure is logged as an error "Unobserved task failure: <what>".

@@ -15,17 +15,20 @@ TestRuntime::~TestRuntime() {
 }
 
 void TestRuntime::Step(int frames, float frameTime) {
-    for (int i = 0; i < frames; ++i) _engine.Frame(frameTime);
+    for (int i = 0; i < frames; ++i)
+        _engine.Frame(frameTime);
 }
 
 void TestRuntime::StepSeconds(double seconds, float frameTime) {
     double end = _engine.GetTime().UnscaledTotalTime() + seconds - 1e-9;
-    while (_engine.GetTime().UnscaledTotalTime() < end) _engine.Frame(frameTime);
+    while (_engine.GetTime().UnscaledTotalTime() < end)
+        _engine.Frame(frameTime);
 }
 
 std::string TestRuntime::LogText() const {
     std::string out;
-    for (auto& e : Log::Captured()) out += std::string(LogLevelName(e.Level)) + ": " + e.Text + "\n";
+    for (auto& e : Log::Captured())
+        out += std::string(LogLevelName(e.Level)) + ": " + e.Text + "\n";
     return out;
 }
 

@@ -27,11 +27,29 @@ public:
     /// Runs frames until `seconds` of unscaled time have passed.
     void StepSeconds(double seconds, float frameTime = kFrameTime);
     void SetTimeScale(float scale) { _engine.GetTime().SetTimeScale(scale); }
+    /// Queues a pointer event for the next frame (pixels, origin bottom-left).
+    void Pointer(PointerInput::Type type, Vec2 position, int id = 0) {
+        _engine.GetInput().PushPointer({type, id, position});
+    }
+    void PressKey(Key key) { _engine.GetInput().PushKey(key); }
+    /// Down, then up at the same place, one frame each.
+    void Tap(Vec2 position) {
+        Pointer(PointerInput::Type::Down, position);
+        Step();
+        Pointer(PointerInput::Type::Up, position);
+        Step();
+    }
 
     const std::vector<LogEntry>& LogLines() const { return Log::Captured(); }
-    size_t Errors(std::string_view fragment = {}) const { return Log::CountCaptured(LogLevel::Error, fragment); }
-    size_t Warnings(std::string_view fragment = {}) const { return Log::CountCaptured(LogLevel::Warning, fragment); }
-    size_t Infos(std::string_view fragment = {}) const { return Log::CountCaptured(LogLevel::Info, fragment); }
+    size_t Errors(std::string_view fragment = {}) const {
+        return Log::CountCaptured(LogLevel::Error, fragment);
+    }
+    size_t Warnings(std::string_view fragment = {}) const {
+        return Log::CountCaptured(LogLevel::Warning, fragment);
+    }
+    size_t Infos(std::string_view fragment = {}) const {
+        return Log::CountCaptured(LogLevel::Info, fragment);
+    }
     void ClearLog() { Log::ClearCaptured(); }
     /// Every captured line, one per line, for failure messages.
     std::string LogText() const;

@@ -63,7 +63,7 @@ TEST_F(LifecycleTest, ActivationTable) {
     struct Case {
         const char* name;
         std::function<void(TestRuntime&, SceneObject& host)> act; // runs inside host's OnTick
-        Calls expectedSameFrame;                                   // after host's calls
+        Calls expectedSameFrame;                                  // after host's calls
         Calls expectedNextFrame;
     };
     std::vector<Case> cases{
@@ -162,6 +162,17 @@ TEST_F(LifecycleTest, BuildScopeDefersCallbacksUntilTheTreeExists) {
     EXPECT_EQ(seenAtCreate, (Calls{"child found"}));
 }
 
+TEST_F(LifecycleTest, BehaviourAddedInAScopeToAnOlderObjectStartsAtItsEnd) {
+    auto& o = rt.Create("Old");
+    Take();
+    {
+        Engine::BuildScope scope(rt.GetEngine());
+        o.AddComponent<Recorder>("late");
+        EXPECT_TRUE(Take().empty());
+    }
+    EXPECT_EQ(Take(), (Calls{"late.create", "late.activate"}));
+}
+
 TEST_F(LifecycleTest, RefsEmptyAtOnceAfterDestroy) {
     auto& o = rt.Create("A");
     auto& b = o.AddComponent<TickOnly>();
@@ -192,7 +203,8 @@ TEST_F(LifecycleTest, HandlerExceptionIsLoggedAndOthersStillRun) {
 TEST_F(LifecycleTest, BehavioursWithoutTickAreNotDispatched) {
     EXPECT_EQ(HandlerMaskOf<Behaviour>(), 0);
     EXPECT_EQ(HandlerMaskOf<TickOnly>(), kHandlerTick);
-    EXPECT_EQ(HandlerMaskOf<Recorder>(), kHandlerFirstTick | kHandlerTick | kHandlerPhysicsStep | kHandlerLateTick);
+    EXPECT_EQ(HandlerMaskOf<Recorder>(),
+              kHandlerFirstTick | kHandlerTick | kHandlerPhysicsStep | kHandlerLateTick);
 }
 
 TEST_F(LifecycleTest, QuitReachesActiveBehavioursOnce) {

@@ -1,4 +1,5 @@
 #include "platform/tasks/Tasks.h"
+#include "tests/platform/tasks/Alive.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,10 @@
 
 using namespace Platform;
 using namespace Platform::Tasks;
+using Platform::Testing::Alive;
 using Platform::Testing::TestRuntime;
 
 namespace {
-
-struct Alive {
-    explicit Alive(int& count) : Count(count) { ++Count; }
-    ~Alive() { --Count; }
-    int& Count;
-};
 
 struct Host : Behaviour {};
 

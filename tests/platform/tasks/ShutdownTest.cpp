@@ -1,5 +1,6 @@
 #include "platform/rx/FrameStreams.h"
 #include "platform/tasks/Tasks.h"
+#include "tests/platform/tasks/Alive.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,10 @@
 
 using namespace Platform;
 using namespace Platform::Tasks;
+using Platform::Testing::Alive;
 using Platform::Testing::TestRuntime;
 
 namespace {
-
-struct Alive {
-    explicit Alive(int& count) : Count(count) { ++Count; }
-    ~Alive() { --Count; }
-    int& Count;
-};
 
 struct Host : Behaviour {};
 

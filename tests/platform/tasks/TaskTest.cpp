@@ -16,6 +16,29 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+Task<> FirstUseOfStreams(Rx::Subscription& out) {
+    co_await NextFrame();
+    out = Rx::EveryTick().Subscribe([] {}); // the stream hook joins while the task hook runs
+}
+
+Task<> CountChecks(int& checks) {
+    co_await WaitUntil([&] {
+        ++checks;
+        return false;
+    });
+}
+
+TEST(TaskTest, AHookJoiningMidPhaseDoesNotRunTheSchedulerTwice) {
+    TestRuntime rt;
+    Rx::Subscription s;
+    int checks = 0;
+    Task<> first = FirstUseOfStreams(s);
+    Task<> counting = CountChecks(checks);
+    rt.Step();
+    EXPECT_TRUE(first.IsCompleted());
+    EXPECT_EQ(checks, 2); // at once, then once in this frame
+}
+
 Task<int> After(int frames, int value) {
     for (int i = 0; i < frames; ++i)
         co_await NextFrame();
@@ -161,8 +184,10 @@ TEST(TaskTest, WhenAll) {
     CancellationTokenSource source;
     Task<int> running = After(5, 7);
     Task<> waiting = WhenAll(std::vector<Task<>>{running}, source.Token());
+    Task<> waitingToo = WhenAll(source.Token(), running, After(1, 0));
     source.Cancel();
     EXPECT_TRUE(waiting.IsCancelled());
+    EXPECT_TRUE(waitingToo.IsCancelled());
     rt.Step(5);
     EXPECT_EQ(running.Result(), 7);
     EXPECT_TRUE(WhenAll(std::vector<Task<>>{}).IsCompletedSuccessfully());

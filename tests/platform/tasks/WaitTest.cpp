@@ -1,5 +1,6 @@
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/tasks/Tasks.h"
+#include "tests/platform/tasks/Alive.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,10 @@
 
 using namespace Platform;
 using namespace Platform::Tasks;
+using Platform::Testing::Alive;
 using Platform::Testing::TestRuntime;
 
 namespace {
-
-struct Alive {
-    explicit Alive(int& count) : Count(count) { ++Count; }
-    ~Alive() { --Count; }
-    int& Count;
-};
 
 Task<> DelayFor(float seconds, Clock clock) {
     co_await Delay(seconds, clock);

@@ -1,0 +1,73 @@
+#include "platform/app/DebugOverlay.h"
+
+#include "platform/core/Log.h"
+
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+namespace Platform {
+
+DebugOverlay::DebugOverlay(GLFWwindow* window) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr; // no imgui.ini next to the game
+    ImGui::StyleColorsDark();
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+#ifdef __EMSCRIPTEN__
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
+}
+
+DebugOverlay::~DebugOverlay() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+}
+
+bool DebugOverlay::WantsPointer() const {
+    return _visible && ImGui::GetIO().WantCaptureMouse;
+}
+
+void DebugOverlay::AddPanel(std::string title, std::function<void()> draw) {
+    _panels.emplace_back(std::move(title), std::move(draw));
+}
+
+void DebugOverlay::Draw(float frameMilliseconds, int drawCalls) {
+    _frameTimes[_frameIndex] = frameMilliseconds;
+    _frameIndex = (_frameIndex + 1) % _frameTimes.size();
+    if (!_visible) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+
+    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(360, 300), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Debug")) {
+        ImGui::Text("frame %.2f ms (%.0f fps)", frameMilliseconds,
+                    frameMilliseconds > 0 ? 1000.0f / frameMilliseconds : 0.0f);
+        ImGui::PlotLines("##frames", _frameTimes.data(), int(_frameTimes.size()), int(_frameIndex), nullptr,
+                         0.0f, 40.0f, ImVec2(-1, 40));
+        ImGui::Text("draw calls %d", drawCalls);
+        if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) {
+            ImGui::BeginChild("log", ImVec2(0, 140), true);
+            for (const LogEntry& e : Log::Tail(60)) {
+                ImVec4 colour = e.Level == LogLevel::Error     ? ImVec4(1.0f, 0.45f, 0.4f, 1.0f)
+                                : e.Level == LogLevel::Warning ? ImVec4(1.0f, 0.85f, 0.4f, 1.0f)
+                                                               : ImVec4(0.85f, 0.85f, 0.85f, 1.0f);
+                ImGui::TextColored(colour, "%s", e.Text.c_str());
+            }
+            ImGui::SetScrollHereY(1.0f);
+            ImGui::EndChild();
+        }
+        for (auto& [title, draw] : _panels)
+            if (ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) draw();
+    }
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+} // namespace Platform

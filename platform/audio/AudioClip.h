@@ -1,0 +1,28 @@
+#pragma once
+// A mono 16-bit PCM clip, and the procedural clips the game makes itself (no recorded assets).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform::Audio {
+
+struct AudioClip {
+    std::string Name;
+    int SampleRate = 44100;
+    std::vector<int16_t> Samples;
+
+    float Length() const { return SampleRate > 0 ? float(Samples.size()) / float(SampleRate) : 0.0f; }
+};
+
+using ClipPtr = std::shared_ptr<const AudioClip>;
+
+/// Generated clips by name: "click" (a short soft UI click) and "music" (a light looping tune).
+/// Returns null for an unknown name.
+ClipPtr MakeProceduralClip(const std::string& name);
+
+/// Reads a 16-bit PCM WAV file (mono or stereo, stereo is mixed down). Null with `error` set on failure.
+ClipPtr LoadWav(const std::string& path, std::string& error);
+
+} // namespace Platform::Audio

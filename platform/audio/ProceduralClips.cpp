@@ -1,0 +1,159 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+namespace Platform::Audio {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+float NoteFrequency(int semitonesFromA4) {
+    return 440.0f * std::pow(2.0f, float(semitonesFromA4) / 12.0f);
+}
+
+std::shared_ptr<AudioClip> Click() {
+    auto clip = std::make_shared<AudioClip>();
+    clip->Name = "click";
+    const int rate = clip->SampleRate;
+    const int n = rate * 45 / 1000;
+    clip->Samples.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        float t = float(i) / float(rate);
+        float env = std::exp(-t * 90.0f);
+        // A pitched tick with a little body: two sines falling in pitch.
+        float f = 1800.0f - 9000.0f * t;
+        float s = 0.6f * std::sin(2 * kPi * f * t) + 0.3f * std::sin(2 * kPi * f * 0.5f * t);
+        clip->Samples[size_t(i)] = int16_t(std::clamp(s * env, -1.0f, 1.0f) * 20000.0f);
+    }
+    return clip;
+}
+
+// A four-bar loop at 112 bpm: soft plucked chords, a bass line and a light hi-hat, with the
+// ends matched so the loop is seamless.
+std::shared_ptr<AudioClip> Music() {
+    auto clip = std::make_shared<AudioClip>();
+    clip->Name = "music";
+    const int rate = 22050;
+    clip->SampleRate = rate;
+    const float beat = 60.0f / 112.0f;
+    const int beats = 16;
+    const int n = int(float(rate) * beat * float(beats));
+    std::vector<float> mix(size_t(n), 0.0f);
+    // I–V–vi–IV in C major, as semitones from A4.
+    const int chords[4][3] = {{-9, -5, -2}, {-2, 2, 5}, {0, 3, 7}, {-4, 0, 3}};
+    const int bass[4] = {-21, -14, -12, -16};
+    auto pluck = [&](float start, float freq, float length, float gain, float decay) {
+        int s0 = int(start * float(rate));
+        int len = int(length * float(rate));
+        for (int i = 0; i < len; ++i) {
+            int idx = (s0 + i) % n; // wraps into the start, keeping the loop seamless
+            float t = float(i) / float(rate);
+            float env = std::exp(-t * decay) * std::min(1.0f, t * 400.0f);
+            float s = std::sin(2 * kPi * freq * t) + 0.35f * std::sin(4 * kPi * freq * t) +
+                      0.12f * std::sin(6 * kPi * freq * t);
+            mix[size_t(idx)] += gain * env * s;
+        }
+    };
+    for (int bar = 0; bar < 4; ++bar) {
+        for (int b = 0; b < 4; ++b) {
+            float t = float(bar * 4 + b) * beat;
+            for (int note : chords[bar])
+                pluck(t + (b % 2) * beat * 0.5f, NoteFrequency(note), beat * 1.5f, 0.07f, 5.0f);
+            pluck(t, NoteFrequency(bass[bar]), beat * 0.9f, 0.22f, 3.0f);
+            // Melody: a simple arpeggio on the off-beats.
+            int top = chords[bar][(b + bar) % 3] + 12;
+            pluck(t + beat * 0.5f, NoteFrequency(top), beat * 0.6f, 0.05f, 7.0f);
+        }
+    }
+    // Hi-hat: short noise bursts from a fixed generator, so the clip is the same every run.
+    uint32_t seed = 12345;
+    for (int k = 0; k < beats * 2; ++k) {
+        int s0 = int(float(k) * beat * 0.5f * float(rate));
+        for (int i = 0; i < rate / 40; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            float noise = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23);
+            float env = std::exp(-float(i) / float(rate) * 160.0f);
+            mix[size_t((s0 + i) % n)] += 0.03f * env * noise;
+        }
+    }
+    float peak = 0.0f;
+    for (float v : mix)
+        peak = std::max(peak, std::abs(v));
+    float scale = peak > 0 ? 0.8f / peak : 1.0f;
+    clip->Samples.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        clip->Samples[size_t(i)] = int16_t(mix[size_t(i)] * scale * 32767.0f);
+    return clip;
+}
+} // namespace
+
+ClipPtr MakeProceduralClip(const std::string& name) {
+    if (name == "click") return Click();
+    if (name == "music") return Music();
+    return nullptr;
+}
+
+ClipPtr LoadWav(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return nullptr;
+    }
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, data.data() + at, 4);
+        return v;
+    };
+    auto u16 = [&](size_t at) {
+        uint16_t v;
+        std::memcpy(&v, data.data() + at, 2);
+        return v;
+    };
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
+        std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
+        error = path + " is not a WAV file";
+        return nullptr;
+    }
+    int channels = 0, rate = 0, bits = 0;
+    size_t at = 12;
+    auto clip = std::make_shared<AudioClip>();
+    while (at + 8 <= data.size()) {
+        uint32_t size = u32(at + 4);
+        size_t body = at + 8;
+        if (body + size > data.size()) break;
+        if (std::memcmp(data.data() + at, "fmt ", 4) == 0 && size >= 16) {
+            if (u16(body) != 1) {
+                error = path + ": only PCM WAV files are supported";
+                return nullptr;
+            }
+            channels = u16(body + 2);
+            rate = int(u32(body + 4));
+            bits = u16(body + 14);
+        } else if (std::memcmp(data.data() + at, "data", 4) == 0) {
+            if (bits != 16 || channels < 1 || channels > 2 || rate <= 0) {
+                error = path + ": need 16-bit mono or stereo PCM";
+                return nullptr;
+            }
+            size_t frames = size / size_t(2 * channels);
+            clip->Samples.resize(frames);
+            for (size_t i = 0; i < frames; ++i) {
+                int sum = 0;
+                for (int c = 0; c < channels; ++c)
+                    sum += int16_t(u16(body + (i * size_t(channels) + size_t(c)) * 2));
+                clip->Samples[i] = int16_t(sum / channels);
+            }
+            clip->SampleRate = rate;
+            clip->Name = path;
+            return clip;
+        }
+        at = body + size + (size & 1);
+    }
+    error = path + ": no audio data";
+    return nullptr;
+}
+
+} // namespace Platform::Audio

@@ -1,0 +1,123 @@
+#include "platform/camera/CameraBrain.h"
+
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform::Camera {
+
+CameraBrain* CameraBrain::Current() {
+    return Engine::HasCurrent() ? Engine::Current().Service<CameraBrain>() : nullptr;
+}
+
+void CameraBrain::OnActivate() {
+    Engine& engine = Object().GetEngine();
+    engine.SetService<CameraBrain>(this);
+    engine.AddPhaseHook(this, kHookOrder);
+    _hooked = true;
+    _cameras.clear();
+    engine.FindAllActive<VirtualCamera>(_cameras);
+}
+
+void CameraBrain::OnDeactivate() {
+    Engine& engine = Object().GetEngine();
+    if (_hooked) engine.RemovePhaseHook(this);
+    _hooked = false;
+    if (engine.Service<CameraBrain>() == this) engine.SetService<CameraBrain>(nullptr);
+    _cameras.clear();
+}
+
+void CameraBrain::Register(VirtualCamera& camera) {
+    if (std::find(_cameras.begin(), _cameras.end(), &camera) == _cameras.end()) _cameras.push_back(&camera);
+}
+
+void CameraBrain::Unregister(VirtualCamera& camera) {
+    std::erase(_cameras, &camera);
+}
+
+VirtualCamera* CameraBrain::PickLive() const {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* c : _cameras) {
+        if (!c->IsActive()) continue;
+        if (!best || c->Priority > best->Priority ||
+            (c->Priority == best->Priority && c->ActivationOrder() > best->ActivationOrder()))
+            best = c;
+    }
+    return best;
+}
+
+BlendDefinition CameraBrain::BlendFor(const VirtualCamera* from, const VirtualCamera& to) const {
+    if (!from) return {BlendStyle::Cut, 0.0f};
+    for (auto& b : CustomBlends)
+        if ((b.From.empty() || b.From == from->Name()) && (b.To.empty() || b.To == to.Name())) return b.Blend;
+    return DefaultBlend;
+}
+
+void CameraBrain::RunPhase(Phase phase) {
+    if (phase == Phase::LateTick) UpdateNow(Object().GetEngine().GetTime().DeltaTime());
+}
+
+void CameraBrain::UpdateNow(float dt) {
+    VirtualCamera* live = PickLive();
+    if (live != _active.Get()) {
+        VirtualCamera* previous = _active.Get();
+        if (live) _blend = BlendFor(previous, *live);
+        if (live && previous && _blend.Style != BlendStyle::Cut && _blend.Time > 0.0f) {
+            // Blend from wherever the output is now (also mid-blend), so switches never jump.
+            _blendFromPose = _output;
+            _blendFrom = Ref<VirtualCamera>(previous);
+            _blendDuration = _blend.Time;
+            _blendElapsed = 0.0f;
+        } else {
+            _blendDuration = 0.0f;
+        }
+        _active = Ref<VirtualCamera>(live);
+    }
+    if (!live) return;
+    CameraPose target = live->UpdateState(dt);
+    // The outgoing camera keeps tracking during the blend.
+    if (VirtualCamera* from = _blendFrom.Get(); from && IsBlending() && from != live) from->UpdateState(dt);
+    CameraPose pose = target;
+    if (IsBlending()) {
+        _blendElapsed += dt;
+        float t = std::clamp(_blendElapsed / _blendDuration, 0.0f, 1.0f);
+        float w = _blend.Style == BlendStyle::Linear ? t : t * t * (3.0f - 2.0f * t);
+        pose.Position = glm::mix(_blendFromPose.Position, target.Position, w);
+        pose.Rotation = glm::slerp(_blendFromPose.Rotation, target.Rotation, w);
+        pose.FieldOfView = glm::mix(_blendFromPose.FieldOfView, target.FieldOfView, w);
+        if (t >= 1.0f) {
+            _blendDuration = 0.0f;
+            _blendFrom.Reset();
+        }
+    }
+    _output = pose;
+    Vec3 shake = _shakes.Step(dt);
+    GetTransform().SetPositionAndRotation(pose.Position + pose.Rotation * shake, pose.Rotation);
+    if (ApplyFieldOfView) ApplyFieldOfView(pose.FieldOfView);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CameraImpulseSource::Emit(float strength) {
+    if (!IsActive()) return;
+    auto* brain = CameraBrain::Current();
+    if (!brain) return;
+    float phase = float(Object().GetEngine().GetTime().FrameCount() % 97) * 0.37f;
+    brain->AddShake({strength, Amplitude, Duration, Frequency, 0.0f, phase});
+}
+
+Vec3 ShakeSet::Step(float dt) {
+    Vec3 sum{0.0f};
+    for (auto& s : _shakes) {
+        s.Age += dt;
+        float life = std::clamp(1.0f - s.Age / std::max(s.Duration, 1e-3f), 0.0f, 1.0f);
+        float a = s.Strength * s.Amplitude * life * life;
+        float w = glm::two_pi<float>() * s.Frequency * s.Age + s.Phase;
+        sum += a * Vec3(std::sin(w), std::sin(w * 1.31f + 1.7f) * 0.8f, std::sin(w * 0.73f + 0.4f) * 0.3f);
+    }
+    std::erase_if(_shakes, [](const Shake& s) { return s.Age >= s.Duration; });
+    return sum;
+}
+
+} // namespace Platform::Camera

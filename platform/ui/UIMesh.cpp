@@ -1,0 +1,28 @@
+#include "platform/ui/UIMesh.h"
+
+namespace Platform::UI {
+
+void UIMesh::AddQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& tint, float radius,
+                     UIDrawMode mode, const void* texture, Vec4 fill) {
+    if (tint.a <= 0.0f || max.x <= min.x || max.y <= min.y) return;
+    // Flat colour samples nothing, so it joins whatever batch is open; a batch of flat colour
+    // takes the first texture that comes. Only a change of texture starts a new draw call.
+    if (Batches.empty() || (texture && Batches.back().Texture && Batches.back().Texture != texture))
+        Batches.push_back({texture, mode, uint32_t(Indices.size()), 0});
+    else if (texture && !Batches.back().Texture) {
+        Batches.back().Texture = texture;
+        Batches.back().Mode = mode;
+    }
+    Vec2 half = (max - min) * 0.5f;
+    auto base = uint32_t(Vertices.size());
+    const Vec2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
+    const Vec2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
+    const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    for (int i = 0; i < 4; ++i)
+        Vertices.push_back({corners[i], uvs[i], tint, local[i], half, radius, float(uint8_t(mode)), fill});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        Indices.push_back(base + i);
+    Batches.back().IndexCount += 6;
+}
+
+} // namespace Platform::UI

@@ -1,0 +1,278 @@
+#include "platform/ui/UISystem.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Selectable.h"
+
+#include <algorithm>
+
+namespace Platform::UI {
+
+namespace {
+template <class T> T* FindHandler(SceneObject* from) {
+    for (SceneObject* o = from; o;
+         o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->Object() : nullptr)
+        for (auto& b : o->Behaviours())
+            if (b->IsActive())
+                if (auto* h = dynamic_cast<T*>(b.get())) return h;
+    return nullptr;
+}
+
+template <class T> SceneObject* HandlerObject(SceneObject* from) {
+    T* h = FindHandler<T>(from);
+    return h ? &dynamic_cast<Behaviour*>(h)->Object() : nullptr;
+}
+
+bool RootHittable(const Canvas& root) {
+    auto* ray = root.GetComponent<GraphicRaycaster>();
+    return ray && ray->IsActive() && root.Mode == RenderMode::ScreenSpace;
+}
+
+template <class T, class F> void Send(SceneObject* target, F&& call) {
+    if (!target || !target->IsAlive()) return;
+    for (auto& b : target->Behaviours())
+        if (b->IsActive())
+            if (auto* h = dynamic_cast<T*>(b.get())) call(*h);
+}
+} // namespace
+
+UISystem::UISystem(Engine& engine, std::string defaultFontPath)
+    : _engine(engine), _defaultFontPath(std::move(defaultFontPath)) {
+    _engine.SetService<UISystem>(this);
+    _engine.AddModule(this);
+    _engine.FindAllActive<Canvas>(_canvases);
+}
+
+UISystem::~UISystem() {
+    _engine.RemoveModule(this);
+    if (_engine.Service<UISystem>() == this) _engine.SetService<UISystem>(nullptr);
+}
+
+UISystem* UISystem::Current() {
+    return Engine::HasCurrent() ? Engine::Current().Service<UISystem>() : nullptr;
+}
+
+void UISystem::Register(Canvas& canvas) {
+    if (std::find(_canvases.begin(), _canvases.end(), &canvas) == _canvases.end())
+        _canvases.push_back(&canvas);
+}
+
+void UISystem::Unregister(Canvas& canvas) {
+    std::erase(_canvases, &canvas);
+}
+
+Vec2 UISystem::ScreenSize() const {
+    return _engine.GetInput().ScreenSize();
+}
+
+float UISystem::ScaleFactor(const Canvas& root) const {
+    return root.ScaleFactorFor(ScreenSize());
+}
+
+const Font* UISystem::GetFont(const std::string& path) {
+    const std::string& key = path.empty() ? _defaultFontPath : path;
+    auto it = _fonts.find(key);
+    if (it != _fonts.end()) return it->second.get();
+    std::string error;
+    auto font = Font::Load(key, error);
+    if (!font && !_fontErrorReported) {
+        Log::Error(error);
+        _fontErrorReported = true;
+    }
+    return (_fonts[key] = font).get();
+}
+
+void UISystem::SetSelected(SceneObject* object) {
+    SceneObject* old = _selected.Get();
+    if (old == object) return;
+    _selected = Ref<SceneObject>(object);
+    if (old)
+        for (auto& b : old->Behaviours())
+            if (auto* s = dynamic_cast<Selectable*>(b.get())) s->Deselect();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void UISystem::Layout() {
+    _roots.clear();
+    Vec2 screen = ScreenSize();
+    for (Canvas* c : _canvases) {
+        if (!c->IsActive() || !c->IsRoot()) continue;
+        auto* rt = c->GetComponent<RectTransform>();
+        if (!rt) rt = &c->Object().AddComponent<RectTransform>();
+        if (c->Mode == RenderMode::ScreenSpace) {
+            float scale = c->ScaleFactorFor(screen);
+            // The root fills the screen; its units are canvas units.
+            Vec2 size = screen / scale;
+            rt->AnchorMin = rt->AnchorMax = Vec2(0.0f);
+            rt->Pivot = Vec2(0.0f);
+            rt->AnchoredPosition = Vec2(0.0f);
+            rt->SizeDelta = size;
+            rt->Layout({Vec2(0.0f), Vec2(0.0f)}, Vec2(0.0f), Vec2(1.0f));
+        } else {
+            rt->Layout({Vec2(0.0f), Vec2(0.0f)}, Vec2(0.0f), Vec2(1.0f));
+        }
+        for (Transform* child : c->GetTransform().Children())
+            LayoutTree(*child, rt->LocalRect(), rt->CanvasPivot(), rt->CanvasScale());
+        _roots.push_back({c, {}});
+    }
+    std::stable_sort(_roots.begin(), _roots.end(), [](const RootState& a, const RootState& b) {
+        return a.Root->SortingOrder < b.Root->SortingOrder;
+    });
+}
+
+void UISystem::LayoutTree(Transform& node, const UIRect& parentLocal, Vec2 origin, Vec2 scale) {
+    SceneObject& o = node.Object();
+    if (!o.IsAlive() || !o.ActiveSelf()) return;
+    UIRect local = parentLocal;
+    if (auto* rt = o.GetComponent<RectTransform>()) {
+        rt->Layout(parentLocal, origin, scale);
+        local = rt->LocalRect();
+        origin = rt->CanvasPivot();
+        scale = rt->CanvasScale();
+    }
+    for (Transform* child : node.Children())
+        LayoutTree(*child, local, origin, scale);
+}
+
+void UISystem::CollectDraw(Transform& node, float alpha, bool blocks, bool hittable, UIMesh* mesh,
+                           RootState& state) {
+    SceneObject& o = node.Object();
+    if (!o.IsAlive() || !o.ActiveSelf()) return;
+    if (auto* canvas = o.GetComponent<Canvas>(); canvas && &node != &state.Root->GetTransform()) {
+        if (!canvas->Enabled()) return; // a hidden nested canvas hides its subtree
+        auto* ray = o.GetComponent<GraphicRaycaster>();
+        hittable = ray && ray->IsActive();
+    }
+    if (auto* group = o.GetComponent<CanvasGroup>(); group && group->IsActive()) {
+        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
+        blocks = group->IgnoreParentGroups ? group->BlocksRaycasts : blocks && group->BlocksRaycasts;
+    }
+    if (auto* rt = o.GetComponent<RectTransform>()) {
+        for (auto& b : o.Behaviours()) {
+            auto* g = dynamic_cast<Graphic*>(b.get());
+            if (!g || !g->IsActive()) continue;
+            if (mesh) g->Populate(*mesh, *rt, alpha);
+            if (hittable && blocks && g->RaycastTarget) state.Hits.push_back({g, rt});
+        }
+    }
+    for (Transform* child : node.Children())
+        CollectDraw(*child, alpha, blocks, hittable, mesh, state);
+}
+
+const std::vector<CanvasDraw>& UISystem::BuildDrawLists() {
+    Layout();
+    _draws.resize(_roots.size());
+    for (size_t i = 0; i < _roots.size(); ++i) {
+        RootState& root = _roots[i];
+        CanvasDraw& d = _draws[i];
+        d.Root = root.Root;
+        d.Mesh.Clear();
+        d.Mesh.PixelsPerUnit = root.Root->Mode == RenderMode::ScreenSpace ? ScaleFactor(*root.Root) : 1.0f;
+        if (root.Root->Mode == RenderMode::WorldSpace) {
+            float k = root.Root->WorldUnitsPerPixel;
+            d.WorldMatrix = root.Root->GetTransform().LocalToWorld() * glm::scale(Mat4(1.0f), Vec3(k, k, k));
+        }
+        root.Hits.clear();
+        CollectDraw(root.Root->GetTransform(), 1.0f, true, RootHittable(*root.Root), &d.Mesh, root);
+    }
+    return _draws;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hit testing and routing
+
+SceneObject* UISystem::HitTest(Vec2 screen) {
+    for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) {
+        if (it->Root->Mode != RenderMode::ScreenSpace) continue;
+        Vec2 p = screen / ScaleFactor(*it->Root);
+        for (auto h = it->Hits.rbegin(); h != it->Hits.rend(); ++h)
+            if (h->Target->IsAlive() && h->Target->IsActive() && h->Target->HitTest(*h->Rect, p))
+                return &h->Target->Object();
+    }
+    return nullptr;
+}
+
+void UISystem::OnInput() {
+    const auto& events = _engine.GetInput().PointerEvents();
+    if (events.empty()) return;
+    // Hit lists come from this frame's layout (no triangles needed).
+    Layout();
+    for (auto& root : _roots)
+        CollectDraw(root.Root->GetTransform(), 1.0f, true, RootHittable(*root.Root), nullptr, root);
+    for (const PointerInput& e : events)
+        Route(e);
+}
+
+PointerEventData& UISystem::PointerData(int id) {
+    auto& d = _pointers[id];
+    d.PointerId = id;
+    return d;
+}
+
+void UISystem::Route(const PointerInput& input) {
+    PointerEventData& e = PointerData(input.PointerId);
+    e.Delta = input.Position - e.Position;
+    e.Position = input.Position;
+    SceneObject* hit = HitTest(input.Position);
+
+    // Enter and exit follow the object under the pointer.
+    if (hit != e.PointerEnter.Get()) {
+        SceneObject* old = e.PointerEnter.Get();
+        Send<IPointerExitHandler>(old ? HandlerObject<IPointerExitHandler>(old) : nullptr,
+                                  [&](auto& h) { h.OnPointerExit(e); });
+        e.PointerEnter = Ref<SceneObject>(hit);
+        Send<IPointerEnterHandler>(hit ? HandlerObject<IPointerEnterHandler>(hit) : nullptr,
+                                   [&](auto& h) { h.OnPointerEnter(e); });
+    }
+
+    switch (input.Kind) {
+    case PointerInput::Type::Down: {
+        e.PressPosition = input.Position;
+        e.Delta = Vec2(0.0f);
+        e.Dragging = false;
+        e.EligibleForClick = true;
+        e.PressTime = _engine.GetTime().UnscaledTotalTime();
+        e.RawPointerPress = Ref<SceneObject>(hit);
+        SceneObject* press = hit ? HandlerObject<IPointerDownHandler>(hit) : nullptr;
+        SceneObject* click = hit ? HandlerObject<IPointerClickHandler>(hit) : nullptr;
+        e.PointerPress = Ref<SceneObject>(press ? press : click);
+        e.PointerDrag = Ref<SceneObject>(hit ? HandlerObject<IDragHandler>(hit) : nullptr);
+        if (!press && hit) SetSelected(nullptr);
+        Send<IPointerDownHandler>(press, [&](auto& h) { h.OnPointerDown(e); });
+        break;
+    }
+    case PointerInput::Type::Move: {
+        if (!e.RawPointerPress && !e.PointerPress && !e.PointerDrag) break; // hover only
+        if (!e.Dragging && glm::length(e.Position - e.PressPosition) >= kDragThreshold && e.PointerDrag) {
+            e.Dragging = true;
+            Send<IBeginDragHandler>(e.PointerDrag.Get(), [&](auto& h) { h.OnBeginDrag(e); });
+            // A drag taken by another object cancels the press there.
+            if (e.PointerPress && e.PointerPress != e.PointerDrag) {
+                Send<IPointerUpHandler>(e.PointerPress.Get(), [&](auto& h) { h.OnPointerUp(e); });
+                e.EligibleForClick = false;
+                e.PointerPress.Reset();
+            }
+        }
+        if (e.Dragging) Send<IDragHandler>(e.PointerDrag.Get(), [&](auto& h) { h.OnDrag(e); });
+        break;
+    }
+    case PointerInput::Type::Up: {
+        SceneObject* press = e.PointerPress.Get();
+        Send<IPointerUpHandler>(press, [&](auto& h) { h.OnPointerUp(e); });
+        SceneObject* clickUnder = hit ? HandlerObject<IPointerClickHandler>(hit) : nullptr;
+        if (e.EligibleForClick && press && clickUnder == press)
+            Send<IPointerClickHandler>(press, [&](auto& h) { h.OnPointerClick(e); });
+        if (e.Dragging) Send<IEndDragHandler>(e.PointerDrag.Get(), [&](auto& h) { h.OnEndDrag(e); });
+        e.Dragging = false;
+        e.EligibleForClick = false;
+        e.PointerPress.Reset();
+        e.PointerDrag.Reset();
+        e.RawPointerPress.Reset();
+        break;
+    }
+    }
+}
+
+} // namespace Platform::UI

@@ -1,0 +1,93 @@
+#pragma once
+// The UI canvas system of one engine: lays out every canvas, routes pointer events to the top-most
+// hit receiver, and builds each canvas's triangles for the UI renderer. It is an engine module and
+// service (UISystem::Current()); layout and routing run at the input step of the frame.
+//
+// Routing: pointer down goes to the nearest ancestor of the hit graphic that handles it; a drag
+// begins once the pointer moved 10 pixels from where it was pressed and goes to the nearest drag
+// handler; pointer up goes to the object that took the down; a click follows when the pointer is
+// released over the same click handler that was pressed. Only the top-most hit receives a touch.
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/UIMesh.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform::UI {
+
+class Selectable;
+
+struct CanvasDraw {
+    Canvas* Root = nullptr;
+    UIMesh Mesh;
+    /// World-space canvases: canvas units to world.
+    Mat4 WorldMatrix{1.0f};
+};
+
+class UISystem final : public EngineModule {
+public:
+    static constexpr float kDragThreshold = 10.0f; // pixels
+
+    UISystem(Engine& engine, std::string defaultFontPath);
+    ~UISystem() override;
+    static UISystem* Current();
+
+    void OnInput() override;
+
+    /// Lays out every canvas for the current screen size.
+    void Layout();
+    /// Builds the triangles of every visible canvas, screen canvases in sorting order.
+    const std::vector<CanvasDraw>& BuildDrawLists();
+
+    /// The top-most hittable object under a screen point, or null.
+    SceneObject* HitTest(Vec2 screenPoint);
+    /// Screen pixels per canvas unit of a root canvas.
+    float ScaleFactor(const Canvas& root) const;
+    Vec2 ScreenSize() const;
+
+    /// Fonts by path, loaded once; the default font for an empty path.
+    const Font* GetFont(const std::string& path);
+
+    SceneObject* Selected() const { return _selected.Get(); }
+    void SetSelected(SceneObject* object);
+
+    // Canvases register while active.
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+
+private:
+    struct HitEntry {
+        Graphic* Target;
+        RectTransform* Rect;
+    };
+    struct RootState {
+        Canvas* Root;
+        std::vector<HitEntry> Hits; // in draw order
+    };
+
+    void LayoutTree(Transform& node, const UIRect& parentLocal, Vec2 origin, Vec2 scale);
+    void CollectDraw(Transform& node, float alpha, bool blocks, bool hittable, UIMesh* mesh,
+                     RootState& state);
+    void Route(const PointerInput& input);
+    PointerEventData& PointerData(int id);
+
+    Engine& _engine;
+    std::string _defaultFontPath;
+    std::vector<Canvas*> _canvases;
+    std::vector<RootState> _roots;
+    std::vector<CanvasDraw> _draws;
+    std::unordered_map<std::string, std::shared_ptr<Font>> _fonts;
+    std::map<int, PointerEventData> _pointers;
+    Ref<SceneObject> _selected;
+    bool _fontErrorReported = false;
+};
+
+} // namespace Platform::UI

@@ -1,0 +1,113 @@
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "tests/support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace Platform;
+using namespace Platform::Audio;
+using Platform::Testing::TestRuntime;
+
+namespace {
+
+// A backend that records gains, to see what a listener would hear.
+class RecordingBackend final : public AudioBackend {
+public:
+    std::unique_ptr<AudioBackend> inner = MakeNullBackend();
+    std::map<VoiceId, float> gains;
+    const char* Name() const override { return "recording"; }
+    VoiceId Play(const ClipPtr& c, float g, bool loop) override {
+        VoiceId v = inner->Play(c, g, loop);
+        gains[v] = g;
+        return v;
+    }
+    void SetGain(VoiceId v, float g) override { gains[v] = g; }
+    void SetPaused(VoiceId v, bool p) override { inner->SetPaused(v, p); }
+    void Stop(VoiceId v) override { inner->Stop(v); }
+    bool IsPlaying(VoiceId v) const override { return inner->IsPlaying(v); }
+    void Update(float s) override { inner->Update(s); }
+};
+
+TEST(AudioTest, ProceduralClipsAreShortClickAndSeamlessLoop) {
+    auto click = MakeProceduralClip("click");
+    auto music = MakeProceduralClip("music");
+    ASSERT_TRUE(click && music);
+    EXPECT_LT(click->Length(), 0.1f);
+    EXPECT_GT(music->Length(), 5.0f);
+    // The loop point joins smoothly: the last and first samples are close.
+    EXPECT_LT(std::abs(int(music->Samples.front()) - int(music->Samples.back())), 4000);
+    EXPECT_EQ(MakeProceduralClip("nope"), nullptr);
+}
+
+TEST(AudioTest, MuteSilencesWhatIsAlreadyPlayingWithoutRestarting) {
+    TestRuntime rt;
+    auto backend = std::make_unique<RecordingBackend>();
+    auto* rec = backend.get();
+    AudioSystem audio(rt.GetEngine(), std::move(backend));
+    auto& source = rt.Create("Sound").AddComponent<AudioSource>();
+    source.SetVolume(0.5f);
+    source.PlayOneShot(MakeProceduralClip("click"), 0.8f);
+    source.Clip = MakeProceduralClip("music");
+    source.Loop = true;
+    source.Play();
+    ASSERT_EQ(rec->gains.size(), 2u);
+    source.SetMute(true);
+    for (auto& [v, g] : rec->gains)
+        EXPECT_EQ(g, 0.0f);
+    source.SetMute(false);
+    EXPECT_FLOAT_EQ(rec->gains.begin()->second, 0.4f);
+    EXPECT_EQ(rec->gains.size(), 2u); // nothing restarted
+    EXPECT_TRUE(source.IsPlaying());
+}
+
+TEST(AudioTest, NullBackendKeepsTimeOnTheRealClock) {
+    TestRuntime rt;
+    AudioSystem audio(rt.GetEngine(), MakeNullBackend());
+    auto& source = rt.Create("Sound").AddComponent<AudioSource>();
+    source.PlayOneShot(MakeProceduralClip("click"));
+    EXPECT_EQ(source.OneShotCount(), 1u);
+    rt.SetTimeScale(0.0f); // sounds run on real time
+    rt.Step(10);
+    EXPECT_EQ(source.OneShotCount(), 0u);
+    source.Clip = MakeProceduralClip("click");
+    source.Play();
+    source.Pause();
+    rt.Step(10);
+    EXPECT_FALSE(source.IsPlaying());
+    source.UnPause();
+    EXPECT_TRUE(source.IsPlaying());
+}
+
+TEST(AudioTest, OpenAlNullDeviceWorksWhenAvailable) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    TestRuntime rt;
+    auto backend = MakeOpenAlBackend();
+    if (!backend) GTEST_SKIP() << "no OpenAL device";
+    AudioSystem audio(rt.GetEngine(), std::move(backend));
+    auto& source = rt.Create("Music").AddComponent<AudioSource>();
+    source.Clip = MakeProceduralClip("music");
+    source.Loop = true;
+    source.Play();
+    rt.Step(3);
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST(AudioTest, WavLoadingReportsBadFiles) {
+    auto dir = std::filesystem::temp_directory_path();
+    auto bad = dir / "ketch-bad.wav";
+    std::ofstream(bad) << "not a wav";
+    std::string error;
+    EXPECT_EQ(LoadWav(bad.string(), error), nullptr);
+    EXPECT_NE(error.find("not a WAV file"), std::string::npos);
+    EXPECT_EQ(LoadWav((dir / "ketch-missing.wav").string(), error), nullptr);
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    std::filesystem::remove(bad);
+}
+
+} // namespace
