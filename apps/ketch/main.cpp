@@ -3,12 +3,16 @@
 #include "apps/ketch/Options.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
+#include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/PrefsStore.h"
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -23,12 +27,25 @@ int main(int argc, char** argv) {
         std::fputs(Ketch::App::UsageText(), stdout);
         return 0;
     }
+    // Content types are registered (each module's RegisterTypes) before anything loads content.
+    const std::filesystem::path contentRoot =
+        options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
+    if (options.ValidateContent)
+        return Assets::RunContentValidation(contentRoot, Assets::TypeRegistry::Global(), std::cout,
+                                            std::cerr);
     if (!options.TraceFile.empty() && !Trace::Open(options.TraceFile)) return 1;
     Random::Seed(options.Seed.value_or(Random::CurrentSeed()));
 
     int status = 0;
     {
+        // Services outlive the engine that uses them.
+        auto prefs = Storage::PrefsStore::OpenInDirectory(options.DataDir.empty()
+                                                              ? Storage::DefaultDataDirectory()
+                                                              : std::filesystem::path(options.DataDir));
+        Assets::ContentLibrary content(contentRoot);
         Engine engine;
+        engine.SetService(prefs.get());
+        content.Attach(engine);
         InputScript script;
         InputRecording recording;
         if (!options.InputFile.empty()) {
@@ -45,7 +62,12 @@ int main(int argc, char** argv) {
         RunLimits limits{options.Frames, options.Seconds};
         Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", options.Headless}});
         std::unique_ptr<Host> host = std::make_unique<HeadlessHost>();
-        status = host->Run(engine, limits, {});
+        const std::string startScene = options.Scene.empty() ? "MainScene" : options.Scene;
+        if ((!options.Scene.empty() || content.HasScene(startScene)) && !engine.LoadSceneNow(startScene))
+            status = 1;
+        else
+            status = host->Run(engine, limits, {});
+        prefs->Save();
         Trace::Write({{"type", "run"}, {"event", "end"}, {"frames", engine.GetTime().FrameCount()}});
         if (!options.RecordFile.empty()) {
             std::string error;

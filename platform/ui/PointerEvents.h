@@ -13,9 +13,10 @@ class PointerEventData {
 public:
     int PointerId = 0;
     Vec2 Position{0.0f};
-    Vec2 Delta{0.0f};
+    Vec2 Delta{0.0f}; // movement since the previous event; zero on a frame the touch did not move
     Vec2 PressPosition{0.0f};
     bool Dragging = false;
+    bool Pressed = false;
     bool EligibleForClick = false;
     double PressTime = 0.0;        // unscaled
     Ref<SceneObject> PointerEnter; // the object under the pointer

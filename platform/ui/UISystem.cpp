@@ -196,6 +196,11 @@ SceneObject* UISystem::HitTest(Vec2 screen) {
 
 void UISystem::OnInput() {
     const auto& events = _engine.GetInput().PointerEvents();
+    // A held touch that did not move this frame has no motion, as a finger that stays still.
+    for (auto& [id, data] : _pointers) {
+        bool moved = std::any_of(events.begin(), events.end(), [&](const PointerInput& e) { return e.PointerId == id; });
+        if (data.Pressed && !moved) data.Delta = Vec2(0.0f);
+    }
     if (events.empty()) return;
     // Hit lists come from this frame's layout (no triangles needed).
     Layout();
@@ -231,6 +236,7 @@ void UISystem::Route(const PointerInput& input) {
     case PointerInput::Type::Down: {
         e.PressPosition = input.Position;
         e.Delta = Vec2(0.0f);
+        e.Pressed = true;
         e.Dragging = false;
         e.EligibleForClick = true;
         e.PressTime = _engine.GetTime().UnscaledTotalTime();
@@ -266,6 +272,7 @@ void UISystem::Route(const PointerInput& input) {
             Send<IPointerClickHandler>(press, [&](auto& h) { h.OnPointerClick(e); });
         if (e.Dragging) Send<IEndDragHandler>(e.PointerDrag.Get(), [&](auto& h) { h.OnEndDrag(e); });
         e.Dragging = false;
+        e.Pressed = false;
         e.EligibleForClick = false;
         e.PointerPress.Reset();
         e.PointerDrag.Reset();

@@ -1,0 +1,100 @@
+// Runs the ketch executable on fixture content trees: validation, and a short headless run.
+
+#include "tests/platform/assets/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+using Platform::Testing::TempDir;
+
+struct RunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+RunResult RunKetch(const std::vector<std::string>& args, const TempDir& dir) {
+    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{KETCH_EXECUTABLE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    RunResult r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, KETCH_EXECUTABLE, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.Out = TempDir::Read(out);
+    r.Err = TempDir::Read(err);
+    return r;
+}
+
+std::string Fixture(const char* name) {
+    return std::string(KETCH_SOURCE_DIR) + "/tests/platform/assets/fixtures/" + name;
+}
+
+TEST(KetchValidationTest, ValidateContentExitsZeroOnlyWithoutProblems) {
+    TempDir dir;
+    RunResult good = RunKetch({"--validate-content", "--content", Fixture("good")}, dir);
+    EXPECT_EQ(good.Status, 0) << good.Out << good.Err;
+    EXPECT_NE(good.Out.find("2 files checked, 0 problems"), std::string::npos) << good.Out;
+
+    RunResult broken = RunKetch({"--validate-content", "--content", Fixture("broken")}, dir);
+    EXPECT_EQ(broken.Status, 1) << broken.Out << broken.Err;
+    EXPECT_NE(broken.Out.find("3 files checked, 3 problems"), std::string::npos) << broken.Out;
+    for (const char* line : {
+             "configs/core.json:3:22: bad JSON: syntax error",
+             "scenes/MainScene.json: object 'World/Object', field 'template': template "
+             "'templates/barrel.json' does "
+             "not exist",
+             "templates/crate.json: object 'Crate', component 'Ketch::Components::CNope', field "
+             "'components[0]': "
+             "unknown type 'Ketch::Components::CNope'",
+         })
+        EXPECT_NE(broken.Err.find(line), std::string::npos) << line << "\n" << broken.Err;
+
+    RunResult nowhere = RunKetch({"--validate-content", "--content", (dir / "absent").string()}, dir);
+    EXPECT_EQ(nowhere.Status, 1);
+    EXPECT_NE(nowhere.Err.find("is not a directory"), std::string::npos) << nowhere.Err;
+}
+
+TEST(KetchValidationTest, HeadlessRunLoadsTheMainSceneAndSavesPrefs) {
+    TempDir dir;
+    const std::string trace = (dir / "trace.jsonl").string();
+    RunResult run = RunKetch({"--headless", "--frames", "3", "--content", Fixture("good"), "--data-dir",
+                              (dir / "data").string(), "--trace", trace},
+                             dir);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::string lines = TempDir::Read(trace);
+    EXPECT_NE(lines.find(R"("event":"loaded","frame":)"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(R"("name":"MainScene")"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(R"("type":"prefs")"), std::string::npos) << lines;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/prefs.db"));
+
+    RunResult broken = RunKetch({"--headless", "--frames", "3", "--content", Fixture("broken"), "--data-dir",
+                                 (dir / "data").string()},
+                                dir);
+    EXPECT_EQ(broken.Status, 1);
+    EXPECT_NE(broken.Err.find("template 'templates/barrel.json' does not exist"), std::string::npos)
+        << broken.Err;
+    EXPECT_NE(broken.Err.find("Scene 'MainScene' could not be loaded"), std::string::npos) << broken.Err;
+}
+
+} // namespace
