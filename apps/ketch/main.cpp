@@ -1,6 +1,9 @@
 // ketch: runs the game in a window or headless. Thin: parse options, pick backends, run.
 
 #include "apps/ketch/Options.h"
+#include "game/app/AppTypes.h"
+#include "game/configs/ConfigTypes.h"
+#include "game/configs/ContentRules.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/WindowHost.h"
@@ -51,11 +54,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Content types are registered (each module's RegisterTypes) before anything loads content.
+    Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
         options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
     if (options.ValidateContent)
-        return Assets::RunContentValidation(contentRoot, Assets::TypeRegistry::Global(), std::cout,
-                                            std::cerr);
+        return Ketch::Configs::RunContentValidation(contentRoot, Assets::TypeRegistry::Global(), std::cout,
+                                                    std::cerr);
 
     const bool screenshot = !options.ScreenshotFile.empty();
     if (options.Headless && screenshot) {
