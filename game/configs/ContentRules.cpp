@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <ostream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -78,27 +77,6 @@ std::vector<ContentProblem> CheckContentRules(Platform::Assets::ContentLibrary& 
         if (auto levels = library.LoadConfig<LevelsConfig>(path)) CheckLevelsConfig(*levels, problems);
     }
     return problems;
-}
-
-int RunContentValidation(const fs::path& root, const Platform::Assets::TypeRegistry& types,
-                         std::ostream& summary, std::ostream& problems) {
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
-        problems << "content root '" << root.string() << "' is not a directory\n";
-        return 1;
-    }
-    Platform::Assets::ContentLibrary library(root, types);
-    library.SetLogProblems(false);
-    size_t files = 0;
-    library.ValidateAll(&files);
-    std::vector<ContentProblem> all = library.Problems();
-    std::vector<ContentProblem> rules = CheckContentRules(library);
-    all.insert(all.end(), rules.begin(), rules.end());
-    for (const ContentProblem& p : all)
-        problems << p.Message() << '\n';
-    summary << "content '" << root.string() << "': " << files << (files == 1 ? " file" : " files")
-            << " checked, " << all.size() << (all.size() == 1 ? " problem" : " problems") << '\n';
-    return all.empty() ? 0 : 1;
 }
 
 } // namespace Ketch::Configs

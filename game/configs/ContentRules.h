@@ -1,11 +1,9 @@
 #pragma once
 // Checks of game content that span more than one field, which the field types cannot make on
-// their own, and the content validation of the ketch executable that includes them.
+// their own.
 
 #include "platform/assets/ContentLibrary.h"
 
-#include <filesystem>
-#include <iosfwd>
 #include <vector>
 
 namespace Ketch::Configs {
@@ -18,10 +16,5 @@ void CheckLevelsConfig(const LevelsConfig& levels, std::vector<Platform::Assets:
 /// Applies the game's rules to every config asset under the library's root (loading them as
 /// needed); the problems name the file and field.
 std::vector<Platform::Assets::ContentProblem> CheckContentRules(Platform::Assets::ContentLibrary& library);
-
-/// Loads everything under `root`, applies the rules, prints each problem to `problems` and a
-/// summary to `summary`. 0 when there are none, 1 otherwise.
-int RunContentValidation(const std::filesystem::path& root, const Platform::Assets::TypeRegistry& types,
-                         std::ostream& summary, std::ostream& problems);
 
 } // namespace Ketch::Configs

@@ -19,6 +19,30 @@ bool Positive(float v) {
 } // zero counts as positive
 } // namespace
 
+void MInput::Describe(Assets::Fields<MInput>& f) {
+    f.Field("_inputImage", &MInput::_inputImage)
+        .Field("_tapMaxHoldTime", &MInput::_tapMaxHoldTime)
+        .Field("_dJoystickMinInputDistanceFromAnchor", &MInput::_dJoystickMinInputDistanceFromAnchor)
+        .Field("_dJoystickMaxInputDistanceFromAnchor", &MInput::_dJoystickMaxInputDistanceFromAnchor)
+        .Field("_anchorPointMaxDistance", &MInput::_anchorPointMaxDistance)
+        .Field("_useSmoothAnchorMovement", &MInput::_useSmoothAnchorMovement)
+        .Field("_anchorPointVelocity", &MInput::_anchorPointVelocity)
+        .Field("_sJoystickMinInputDistanceFromAnchor", &MInput::_sJoystickMinInputDistanceFromAnchor)
+        .Field("_sJoystickMaxInputDistanceFromAnchor", &MInput::_sJoystickMaxInputDistanceFromAnchor)
+        .Field("_usePresetAnchorPosition", &MInput::_usePresetAnchorPosition)
+        .Field("_presetAnchor", &MInput::_presetAnchor)
+        .Field("_horizontalSwipeSensitivity", &MInput::_horizontalSwipeSensitivity)
+        .Field("_verticalSwipeSensitivity", &MInput::_verticalSwipeSensitivity)
+        .Field("_directionalSwipeSensitivity", &MInput::_directionalSwipeSensitivity)
+        .Field("_secondHorizontalSwipeSensitivity", &MInput::_secondHorizontalSwipeSensitivity)
+        .Field("_secondVerticalSwipeSensitivity", &MInput::_secondVerticalSwipeSensitivity)
+        .Field("_secondDirectionalSwipeSensitivity", &MInput::_secondDirectionalSwipeSensitivity)
+        .Field("_swipeResetDistanceYCoef", &MInput::_swipeResetDistanceYCoef)
+        .Field("_swipeResetDistanceXCoef", &MInput::_swipeResetDistanceXCoef)
+        .Field("_swipeResetDistance", &MInput::_swipeResetDistance)
+        .Field("_pointerPositionTimeAgoTime", &MInput::_pointerPositionTimeAgoTime);
+}
+
 Vec2 MInput::Screen() const {
     return Object().GetEngine().GetInput().ScreenSize();
 }

@@ -6,6 +6,8 @@
 // marked "reference pixels" are authored for a 1920 x 1080 screen and scaled by pixel area.
 
 #include "framework/core/managers/Manager.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/References.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/rx/Subject.h"
 #include "platform/ui/Graphic.h"
@@ -37,6 +39,8 @@ public:
     Platform::Rx::Subject<Vec2> OnPointerDown, OnPointerUp, OnDragBegin, OnDrag, OnDragEnd;
     Platform::Rx::Subject<Vec2> DragMovement;
     bool StaticJoystickUsePresetAnchorPosition() const { return _usePresetAnchorPosition; }
+
+    static void Describe(Platform::Assets::Fields<MInput>& f);
 
 protected:
     Platform::Tasks::Task<> ManagerInitialization() override;

@@ -9,14 +9,27 @@ namespace Loomwork::Modules::Network {
 
 using namespace Platform;
 
+void MNetwork::Describe(Assets::Fields<MNetwork>& f) {
+    f.Field("_timeout", &MNetwork::_timeout)
+        .Field("_autoCheckDelay", &MNetwork::_autoCheckDelay)
+        .Field("_stateAlwaysConnected", &MNetwork::_stateAlwaysConnected)
+        .Field("_useRegionalEndpoint", &MNetwork::_useRegionalEndpoint)
+        .Field("_defaultEndpoint", &MNetwork::_defaultEndpoint)
+        .Field("_regionalEndpoint", &MNetwork::_regionalEndpoint);
+}
+
 Tasks::Task<> MNetwork::ManagerInitialization() {
     UpdateConnectionStatus.Subscribe([this] { OnCheckInternetConnection(); }).AddTo(LifetimeDisposables);
     _state.SetValue(InternetStatus::None);
-    Rx::Interval(10.0f, Clock::Scaled).Subscribe([this] { UpdateConnectionStatus.OnNext(); }).AddTo(LifetimeDisposables);
+    Rx::Interval(10.0f, Clock::Scaled)
+        .Subscribe([this] { UpdateConnectionStatus.OnNext(); })
+        .AddTo(LifetimeDisposables);
     co_return;
 }
 
-void MNetwork::OnManagerDisable() { _checkRoutine.Stop(); }
+void MNetwork::OnManagerDisable() {
+    _checkRoutine.Stop();
+}
 
 void MNetwork::DisposeRequest() {
     if (_webRequest) _webRequest->Dispose();
@@ -39,7 +52,8 @@ Tasks::Routine MNetwork::CheckConnection(float timer) {
     float t = 0.0f;
     _lastAttemptState = ConnectionAttemptState::None;
     while (t < timer) {
-        if (_lastAttemptState == ConnectionAttemptState::None || _lastAttemptState == ConnectionAttemptState::Error) {
+        if (_lastAttemptState == ConnectionAttemptState::None ||
+            _lastAttemptState == ConnectionAttemptState::Error) {
             _requestRoutine = Tasks::StartRoutine(*this, ConnectionRequest());
         } else if (_lastAttemptState == ConnectionAttemptState::Success) {
             break;
@@ -56,11 +70,13 @@ Tasks::Routine MNetwork::CheckConnection(float timer) {
 
 Tasks::Routine MNetwork::ConnectionRequest() {
     _lastAttemptState = ConnectionAttemptState::Wait;
-    auto request = Net::WebRequest::Get(_useRegionalEndpoint ? _regionalEndpoint : _defaultEndpoint, _timeout);
+    auto request =
+        Net::WebRequest::Get(_useRegionalEndpoint ? _regionalEndpoint : _defaultEndpoint, _timeout);
     _webRequest = request;
     co_await Tasks::WaitUntil([request] { return request->IsDone() || request->IsDisposed(); });
     if (!request->IsDisposed()) {
-        _lastAttemptState = request->Error().empty() ? ConnectionAttemptState::Success : ConnectionAttemptState::Error;
+        _lastAttemptState =
+            request->Error().empty() ? ConnectionAttemptState::Success : ConnectionAttemptState::Error;
         request->Dispose();
     }
 }

@@ -4,6 +4,7 @@
 // failure, and at once when UpdateConnectionStatus is executed. Checks count game time.
 
 #include "framework/core/managers/Manager.h"
+#include "platform/assets/Fields.h"
 #include "platform/net/WebRequest.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/rx/Subject.h"
@@ -26,6 +27,8 @@ public:
 
     void OnCheckInternetConnection();
     ConnectionAttemptState LastAttemptState() const { return _lastAttemptState; }
+
+    static void Describe(Platform::Assets::Fields<MNetwork>& f);
 
 protected:
     Platform::Tasks::Task<> ManagerInitialization() override;

@@ -1,5 +1,5 @@
-#include "framework/core/managers/Managers.h"
 #include "framework/modules/network/MNetwork.h"
+#include "framework/core/managers/Managers.h"
 #include "platform/net/WebRequests.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestRuntime.h"
@@ -32,7 +32,8 @@ struct NetworkFixture {
     MNetwork* network = nullptr;
     std::vector<Status> published;
 
-    explicit NetworkFixture(LocalHttpServer::Behaviour behaviour, std::function<void(MNetwork&)> configure = {})
+    explicit NetworkFixture(LocalHttpServer::Behaviour behaviour,
+                            std::function<void(MNetwork&)> configure = {})
         : server(behaviour) {
         Engine::BuildScope scope(rt.GetEngine());
         network = &rt.Create("MNetwork").AddComponent<MNetwork>();
@@ -87,7 +88,8 @@ TEST(MNetworkTest, UnansweredRequestTimesOutOnGameTimeAndRechecks) {
 
 TEST(MNetworkTest, ZeroTimeoutFailsAtOnceAndAlwaysConnectedNeverAsks) {
     {
-        NetworkFixture f(LocalHttpServer::Behaviour::Answer, [](MNetwork& m) { MNetworkSettings::Timeout(m) = 0.0f; });
+        NetworkFixture f(LocalHttpServer::Behaviour::Answer,
+                         [](MNetwork& m) { MNetworkSettings::Timeout(m) = 0.0f; });
         f.rt.Step();
         f.network->UpdateConnectionStatus.OnNext();
         EXPECT_EQ(f.network->Status().Value(), Status::NotReachable);
