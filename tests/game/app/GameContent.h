@@ -1,0 +1,34 @@
+#pragma once
+// The game's content types in a registry of the test's own, and a library attached to an engine.
+
+#include "game/app/AppTypes.h"
+#include "game/configs/ConfigTypes.h"
+#include "platform/assets/ContentLibrary.h"
+#include "platform/core/Engine.h"
+
+#include <filesystem>
+
+namespace Ketch::Testing {
+
+inline std::filesystem::path RealContent() {
+    return std::filesystem::path(KETCH_SOURCE_DIR) / "content";
+}
+
+struct GameContent {
+    explicit GameContent(Platform::Engine& engine, const std::filesystem::path& root = RealContent())
+        : Library(root, Types()) {
+        Library.Attach(engine);
+    }
+    static const Platform::Assets::TypeRegistry& Types() {
+        static const Platform::Assets::TypeRegistry& types = [] -> Platform::Assets::TypeRegistry& {
+            static Platform::Assets::TypeRegistry registry;
+            Configs::RegisterTypes(registry);
+            AppManagers::RegisterTypes(registry);
+            return registry;
+        }();
+        return types;
+    }
+    Platform::Assets::ContentLibrary Library;
+};
+
+} // namespace Ketch::Testing
