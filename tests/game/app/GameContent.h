@@ -20,13 +20,14 @@ struct GameContent {
         Library.Attach(engine);
     }
     static const Platform::Assets::TypeRegistry& Types() {
-        static const Platform::Assets::TypeRegistry& types = [] -> Platform::Assets::TypeRegistry& {
-            static Platform::Assets::TypeRegistry registry;
+        static Platform::Assets::TypeRegistry registry;
+        static const bool filled = [] {
             Configs::RegisterTypes(registry);
             AppManagers::RegisterTypes(registry);
-            return registry;
+            return true;
         }();
-        return types;
+        (void)filled;
+        return registry;
     }
     Platform::Assets::ContentLibrary Library;
 };
