@@ -2,6 +2,7 @@
 
 #include "apps/ketch/Options.h"
 #include "apps/ketch/UIDemo.h"
+#include "framework/modules/RegisterTypes.h"
 #include "game/app/AppTypes.h"
 #include "game/app/ContentValidation.h"
 #include "game/configs/ConfigTypes.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Content types are registered (each module's RegisterTypes) before anything loads content.
+    Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
