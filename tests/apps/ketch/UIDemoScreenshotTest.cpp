@@ -1,10 +1,9 @@
 // Runs the ketch executable in a window (under the test's X display), screenshots the UI demo and
 // checks coarse facts of the picture.
 
-#include <gtest/gtest.h>
+#include "tests/support/RunProgram.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -15,21 +14,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-int RunKetch(std::vector<std::string> args) {
-    args.insert(args.begin(), KETCH_EXECUTABLE);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, KETCH_EXECUTABLE, nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunKetch(const std::vector<std::string>& args) {
+    Platform::Testing::TempDir dir;
+    return Platform::Testing::RunProgram(KETCH_EXECUTABLE, args, dir).Status;
 }
 
 using Rgb = std::array<int, 3>;

@@ -1,6 +1,6 @@
 #include "game/app/ContentValidation.h"
 #include "tests/game/app/GameContent.h"
-#include "tests/platform/assets/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,12 @@
 // changed in the store between the runs, is what the second run reads and saves again.
 
 #include "platform/storage/PrefsStore.h"
-#include "tests/platform/assets/TempDir.h"
+#include "tests/support/RunProgram.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -20,27 +15,9 @@ using Platform::Testing::TempDir;
 
 /// Exit status of ketch with `args`, its output sent to files in `dir`.
 int RunKetch(const std::vector<std::string>& args, const TempDir& dir, std::string* err) {
-    const std::string out = (dir / "stdout.txt").string(), errFile = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{KETCH_EXECUTABLE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int status = -1;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, KETCH_EXECUTABLE, &actions, nullptr, argv.data(), environ) == 0) {
-        int raw = 0;
-        waitpid(pid, &raw, 0);
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    *err = TempDir::Read(errFile);
-    return status;
+    auto r = Platform::Testing::RunProgram(KETCH_EXECUTABLE, args, dir);
+    *err = r.Err;
+    return r.Status;
 }
 
 /// The values of the last prefs event in a trace file.
