@@ -43,7 +43,7 @@ void UIEntity::OnCreate() {
     Object().GetComponentsInChildren(buttons);
     Ref<UIEntity> self(this);
     for (Platform::UI::Button* button : buttons) {
-        if (!button->IsActive()) continue;
+        if (!button->Enabled() || !button->Object().ActiveInHierarchy()) continue;
         _buttons.emplace_back(button);
         button->OnClick
             .Subscribe([self] {
