@@ -136,6 +136,21 @@ Task<> UIEntity::PlayAnimations(bool open) {
     return Tasks::WhenAll(std::move(running));
 }
 
+Task<bool> UIEntity::Animate(bool open, uint32_t operation) {
+    Ref<UIEntity> self(this);
+    if (_operation != operation) co_return false;
+    _animating = true;
+    bool interrupted = false;
+    try {
+        co_await PlayAnimations(open);
+    } catch (const OperationCancelled&) {
+        interrupted = true;
+    }
+    if (!self || interrupted || _operation != operation) co_return false;
+    _animating = false;
+    co_return true;
+}
+
 Task<> UIEntity::ShowInternal(bool withAnimation) {
     InterruptRunning();
     const uint32_t operation = _operation;
@@ -143,17 +158,7 @@ Task<> UIEntity::ShowInternal(bool withAnimation) {
     if (!IsVisible()) ResetAnimations();
     SetVisible(true);
     OnShowBegin();
-    if (withAnimation && self && _operation == operation) {
-        _animating = true;
-        bool interrupted = false;
-        try {
-            co_await PlayAnimations(true);
-        } catch (const OperationCancelled&) {
-            interrupted = true;
-        }
-        if (!self || interrupted || _operation != operation) co_return;
-        _animating = false;
-    }
+    if (withAnimation && !(co_await Animate(true, operation))) co_return;
     if (!self || _operation != operation) co_return;
     _showAnimationDisposables.Clear();
     OnShowEnd();
@@ -167,17 +172,7 @@ Task<> UIEntity::HideInternal(bool withAnimation) {
     _showtimeDisposables.Clear();
     _buttonsBindingsDisposables.Clear();
     OnHideBegin();
-    if (withAnimation && self && _operation == operation) {
-        _animating = true;
-        bool interrupted = false;
-        try {
-            co_await PlayAnimations(false);
-        } catch (const OperationCancelled&) {
-            interrupted = true;
-        }
-        if (!self || interrupted || _operation != operation) co_return;
-        _animating = false;
-    }
+    if (withAnimation && !(co_await Animate(false, operation))) co_return;
     if (!self || _operation != operation) co_return;
     _hideAnimationDisposables.Clear();
     ResetAnimations();

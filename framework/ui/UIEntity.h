@@ -79,6 +79,8 @@ private:
 
     Platform::Tasks::Task<> Creation();
     Platform::Tasks::Task<> PlayAnimations(bool open);
+    /// Plays the show (open) or hide animations; false when this operation was interrupted.
+    Platform::Tasks::Task<bool> Animate(bool open, uint32_t operation);
     /// Cancels a show or hide that is still animating and ends its animation work.
     void InterruptRunning();
     void ResetAnimations();
