@@ -3,9 +3,11 @@
 #include "apps/ketch/Options.h"
 #include "apps/ketch/UIDemo.h"
 #include "framework/modules/RegisterTypes.h"
+#include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
 #include "game/app/ContentValidation.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/ui/UITypes.h"
 #include "platform/app/DebugOverlay.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
     }
     // Content types are registered (each module's RegisterTypes) before anything loads content.
     Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
+    Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =

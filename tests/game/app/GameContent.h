@@ -1,8 +1,11 @@
 #pragma once
 // The game's content types in a registry of the test's own, and a library attached to an engine.
 
+#include "framework/modules/RegisterTypes.h"
+#include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/ui/UITypes.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 
@@ -22,8 +25,11 @@ struct GameContent {
     static const Platform::Assets::TypeRegistry& Types() {
         static Platform::Assets::TypeRegistry registry;
         static const bool filled = [] {
+            Loomwork::Modules::RegisterTypes(registry);
+            Loomwork::Core::UI::RegisterTypes(registry);
             Configs::RegisterTypes(registry);
             AppManagers::RegisterTypes(registry);
+            UI::RegisterTypes(registry);
             return true;
         }();
         (void)filled;
