@@ -36,6 +36,7 @@
 #include <set>
 
 namespace {
+constexpr const char* kLoadingScene = "Loading";
 constexpr const char* kMainScene = "MainScene";
 
 // Scenes built in code; content scenes join through the engine's scene provider.
@@ -174,7 +175,11 @@ int main(int argc, char** argv) {
 
         const std::set<std::string> scenes = RegisterBuiltInScenes(engine);
         std::string scene = options.Scene;
-        if (scene.empty()) scene = content.HasScene(kMainScene) ? kMainScene : Render::kRenderDemoScene;
+        // The game starts with its loading scene, which loads the main scene.
+        if (scene.empty())
+            scene = content.HasScene(kLoadingScene) ? kLoadingScene
+                    : content.HasScene(kMainScene)  ? kMainScene
+                                                    : Render::kRenderDemoScene;
         const bool known = scenes.count(scene) || content.HasScene(scene);
         if (!engine.LoadSceneNow(scene)) {
             // An unknown name is a bad option; a known scene that fails is broken content.

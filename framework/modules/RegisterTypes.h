@@ -1,5 +1,6 @@
 #pragma once
-// Registers the framework modules' content types (managers and pool helpers).
+// Registers the framework modules' content types (managers and pool helpers) and the framework
+// core's behaviours that scenes place.
 
 #include "platform/assets/TypeRegistry.h"
 
