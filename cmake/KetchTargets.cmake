@@ -2,6 +2,8 @@
 
 function(ketch_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # libstdc++ 12's stable_sort still calls get_temporary_buffer, which clang 19 reports as deprecated.
+  target_compile_options(${target} PRIVATE -Wno-deprecated-declarations)
   if(KETCH_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,22 +1,36 @@
 // ketch: runs the game in a window or headless. Thin: parse options, pick backends, run.
 
 #include "apps/ketch/Options.h"
+#include "apps/ketch/UIDemo.h"
+#include "framework/modules/RegisterTypes.h"
+#include "framework/ui/UITypes.h"
+#include "game/app/AppTypes.h"
+#include "game/app/ContentValidation.h"
+#include "game/configs/ConfigTypes.h"
+#include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/animation/CharacterDemo.h"
+#include "platform/app/DebugOverlay.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/WindowHost.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/net/WebRequests.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/RenderDemo.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PrefsStore.h"
+#include "platform/ui/UIRendererGL.h"
+#include "platform/ui/UISystem.h"
 
 #include <cstdio>
 #include <iostream>
@@ -24,13 +38,25 @@
 #include <set>
 
 namespace {
+constexpr const char* kLoadingScene = "Loading";
 constexpr const char* kMainScene = "MainScene";
 
 // Scenes built in code; content scenes join through the engine's scene provider.
 std::set<std::string> RegisterBuiltInScenes(Platform::Engine& engine) {
     Platform::Render::RegisterRenderDemo(engine);
+    Ketch::App::RegisterUIDemo(engine);
     Platform::Animation::RegisterCharacterDemo(engine);
-    return {Platform::Render::kRenderDemoScene, Platform::Animation::kCharacterDemoScene};
+    return {Platform::Render::kRenderDemoScene, Ketch::App::kUIDemoScene,
+            Platform::Animation::kCharacterDemoScene};
+}
+
+// The UI font: the build's copy, else Debian's.
+std::string DefaultFontPath(const std::filesystem::path& contentRoot) {
+    for (const std::filesystem::path& p :
+         {contentRoot / "fonts/DejaVuSans-Bold.ttf",
+          std::filesystem::path(KETCH_BUILD_FONT_DIR) / "DejaVuSans-Bold.ttf"})
+        if (std::filesystem::exists(p)) return p.string();
+    return std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans-Bold.ttf";
 }
 
 std::string JoinNames(const std::set<std::string>& names) {
@@ -55,11 +81,16 @@ int main(int argc, char** argv) {
     }
     // Content types are registered (each module's RegisterTypes) before anything loads content.
     Animation::RegisterTypes(Assets::TypeRegistry::Global());
+    Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
+    Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
         options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
     if (options.ValidateContent)
-        return Assets::RunContentValidation(contentRoot, Assets::TypeRegistry::Global(), std::cout,
-                                            std::cerr);
+        return Ketch::AppManagers::RunContentValidation(contentRoot, Assets::TypeRegistry::Global(),
+                                                        std::cout, std::cerr);
 
     const bool screenshot = !options.ScreenshotFile.empty();
     if (options.Headless && screenshot) {
@@ -116,6 +147,30 @@ int main(int argc, char** argv) {
         Render::Renderer renderer(engine, std::move(backend));
         renderer.SetSurfaceSizeSource([&host] { return host->FramebufferSize(); });
         engine.GetInput().SetScreenSize(Vec2(host->FramebufferSize()));
+        Physics::PhysicsWorld::Of(engine).LoadSettings((contentRoot / "project/physics.json").string());
+        UI::UISystem ui(engine, DefaultFontPath(contentRoot));
+        Audio::AudioSystem audio(engine, Audio::AudioSystem::DefaultBackend(options.Headless));
+        Net::WebRequests web(engine);
+        Device::DesktopDevice device(options.Headless, "com.ketchstudio.ketch", options.WindowWidth,
+                                     options.WindowHeight);
+        engine.SetService<Device::DeviceServices>(&device);
+        // In a window the UI and the developer overlay draw over the scene, into the same frame.
+        std::unique_ptr<UI::UIRendererGL> uiRenderer;
+        std::unique_ptr<DebugOverlay> overlay;
+        if (auto* window = dynamic_cast<WindowHost*>(host.get())) {
+            uiRenderer = std::make_unique<UI::UIRendererGL>();
+            renderer.AddOverlay([&](IVec2 size, const Mat4* viewProjection) {
+                uiRenderer->Draw(ui.BuildDrawLists(), size, viewProjection);
+                return uiRenderer->DrawCalls();
+            });
+            overlay = std::make_unique<DebugOverlay>(window->NativeWindow());
+            renderer.AddOverlay([&](IVec2, const Mat4*) {
+                if (engine.GetInput().KeyDown(Key::F1)) overlay->Toggle();
+                overlay->Draw(engine.GetTime().UnscaledDeltaTime() * 1000.0f,
+                              int(renderer.Stats().DrawCalls));
+                return 0;
+            });
+        }
         InputRecording recording;
         if (!options.InputFile.empty())
             engine.FrameStarted = [&script](Engine& e) {
@@ -125,7 +180,11 @@ int main(int argc, char** argv) {
 
         const std::set<std::string> scenes = RegisterBuiltInScenes(engine);
         std::string scene = options.Scene;
-        if (scene.empty()) scene = content.HasScene(kMainScene) ? kMainScene : Render::kRenderDemoScene;
+        // The game starts with its loading scene, which loads the main scene.
+        if (scene.empty())
+            scene = content.HasScene(kLoadingScene) ? kLoadingScene
+                    : content.HasScene(kMainScene)  ? kMainScene
+                                                    : Render::kRenderDemoScene;
         const bool known = scenes.count(scene) || content.HasScene(scene);
         if (!engine.LoadSceneNow(scene)) {
             // An unknown name is a bad option; a known scene that fails is broken content.
@@ -158,6 +217,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
         prefs->Save();
+        engine.Shutdown(); // behaviours go before the services they use
+        engine.SetService<Device::DeviceServices>(nullptr);
         Trace::Write({{"type", "run"}, {"event", "end"}, {"frames", engine.GetTime().FrameCount()}});
         if (!options.RecordFile.empty()) {
             std::string error;

@@ -138,4 +138,21 @@ void RoundedButton::DoStateTransition(SelectionState state, bool) {
     UpdateColors();
 }
 
+void RoundedButton::Describe(Assets::Fields<RoundedButton>& f) {
+    f.Base<Platform::UI::Button>()
+        .Field("TargetGraphic", &RoundedButton::TargetGraphic)
+        .Field("MainPart", &RoundedButton::MainPart)
+        .Field("ShadowPart", &RoundedButton::ShadowPart)
+        .Color("_buttonColor", &RoundedButton::_buttonColor)
+        .Color("_notInteractableColor", &RoundedButton::_notInteractableColor)
+        .Field("_buttonRoundness", &RoundedButton::_buttonRoundness)
+        .Field("_shadowHeight", &RoundedButton::_shadowHeight)
+        .Field("_shadowDarkeningAmount", &RoundedButton::_shadowDarkeningAmount)
+        .Field("_shadowType", &RoundedButton::_shadowType)
+        .Color("_interactableShadowColor", &RoundedButton::_interactableShadowColor)
+        .Color("_notInteractableShadowColor", &RoundedButton::_notInteractableShadowColor)
+        .Field("_onPressScaleDown", &RoundedButton::_onPressScaleDown)
+        .Field("_pressAnimationDuration", &RoundedButton::_pressAnimationDuration);
+}
+
 } // namespace Loomwork::Core::UI

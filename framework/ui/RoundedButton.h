@@ -3,6 +3,9 @@
 // Pressing shrinks it a little on game time; any other state scales it back. Its colours follow
 // the interactable flag; the shadow is a custom colour or the main colour darkened.
 
+#include "platform/assets/EnumNames.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/References.h"
 #include "platform/rx/DisposableBag.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/ui/Selectable.h"
@@ -10,6 +13,9 @@
 namespace Loomwork::Core::UI {
 
 enum class TypeOfShadow { Darkening = 1, CustomColor = 2 };
+inline void Describe(Platform::Assets::EnumNames<TypeOfShadow>& e) {
+    e("Darkening", TypeOfShadow::Darkening)("CustomColor", TypeOfShadow::CustomColor);
+}
 
 class RoundedButton : public Platform::UI::Button {
 public:
@@ -46,6 +52,8 @@ public:
 
     Platform::UI::SelectionState LastState() const { return _currentSelectionState.Value(); }
     const Vec3& DefaultScale() const { return _defaultScale; }
+
+    static void Describe(Platform::Assets::Fields<RoundedButton>& f);
 
     void OnCreate() override;
     void OnActivate() override;

@@ -33,6 +33,8 @@ public:
     /// GL 3.3). Only one window host can be open at a time.
     bool Open(std::string& error);
     bool IsOpen() const { return _window != nullptr; }
+    /// The GLFW window (for the developer overlay), or null before Open.
+    GLFWwindow* NativeWindow() const { return _window; }
 
     int Run(Engine& engine, const RunLimits& limits, const std::function<void(Engine&)>& afterFrame) override;
     IVec2 FramebufferSize() const override;

@@ -159,7 +159,8 @@ template <class T> struct FieldTraits<AssetRef<T>> {
                 if (!loaded) return false;
                 asset = std::dynamic_pointer_cast<T>(loaded);
                 if (!asset) {
-                    ctx.Error("asset '" + path + "' is a " + QualifiedTypeName(typeid(*loaded)) + ", not a " +
+                    const ConfigAsset& actual = *loaded;
+                    ctx.Error("asset '" + path + "' is a " + QualifiedTypeName(typeid(actual)) + ", not a " +
                               TypeName<T>::Qualified());
                     return false;
                 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace Platform {
 
@@ -50,6 +51,8 @@ public:
     virtual void OnQuit() {}
 
     SceneObject& Object() const { return *_object; }
+    /// False while the behaviour is being constructed, before it is attached to its object.
+    bool HasObject() const { return _object != nullptr; }
     Transform& GetTransform() const;
     const std::string& Name() const;
 
@@ -84,12 +87,16 @@ private:
 };
 
 /// Which per-frame handlers T overrides (compared with the base's own member pointer types).
+/// A base class may seal handlers (declare them final with an empty body, so subclasses cannot
+/// take them) and list them in `static constexpr uint8_t kSealedHandlers`; sealed handlers never
+/// join the dispatch lists.
 template <class T> constexpr uint8_t HandlerMaskOf() {
     uint8_t mask = 0;
     if (!std::is_same_v<decltype(&T::OnFirstTick), void (Behaviour::*)()>) mask |= kHandlerFirstTick;
     if (!std::is_same_v<decltype(&T::OnTick), void (Behaviour::*)()>) mask |= kHandlerTick;
     if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>) mask |= kHandlerPhysicsStep;
     if (!std::is_same_v<decltype(&T::OnLateTick), void (Behaviour::*)()>) mask |= kHandlerLateTick;
+    if constexpr (requires { T::kSealedHandlers; }) mask &= uint8_t(~T::kSealedHandlers);
     return mask;
 }
 

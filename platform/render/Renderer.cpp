@@ -148,6 +148,7 @@ void Renderer::Render() {
         FrameUniforms empty;
         empty.Viewport = size;
         _backend->BeginFrame(empty);
+        DrawOverlays(size, nullptr);
         _backend->EndFrame();
         return;
     }
@@ -181,7 +182,14 @@ void Renderer::Render() {
             _stats.Triangles += b.Count / 3;
         }
     }
+    DrawOverlays(size, &frame.ViewProjection);
     _backend->EndFrame();
+}
+
+void Renderer::DrawOverlays(IVec2 size, const Mat4* viewProjection) {
+    if (_backend->IsNull()) return;
+    for (auto& pass : _overlays)
+        _stats.DrawCalls += uint32_t(pass(size, viewProjection));
 }
 
 // ---------------------------------------------------------------------------------------------

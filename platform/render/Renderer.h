@@ -70,6 +70,12 @@ public:
     /// Replaces the default ground search of blob shadows (the tops of mesh bounds below).
     void SetGroundProbe(GroundProbe probe) { _groundProbe = std::move(probe); }
 
+    /// Drawn after the scene into the same frame, in the order added (the UI, the debug overlay),
+    /// with the surface size and the camera's view-projection (null when no camera draws). Not
+    /// called with a null backend. Returns the draw calls it made, which join the stats.
+    using OverlayPass = std::function<int(IVec2 surface, const Mat4* viewProjection)>;
+    void AddOverlay(OverlayPass pass) { _overlays.push_back(std::move(pass)); }
+
     /// The last drawn frame; false with the null backend.
     bool ReadPixels(Image& out) { return _backend->ReadPixels(out); }
 
@@ -130,6 +136,8 @@ private:
     RenderStats _stats;
     IVec2 _surfaceSize{540, 960};
     std::function<IVec2()> _surfaceSource;
+    std::vector<OverlayPass> _overlays;
+    void DrawOverlays(IVec2 size, const Mat4* viewProjection);
     GroundProbe _groundProbe;
     std::array<std::vector<RenderComponent*>, size_t(RenderKind::Count)> _lists;
 

@@ -217,13 +217,22 @@ inline Detail::DelayWait Delay(float seconds, CancellationToken token) {
 
 /// Ends when `predicate` is true: checked at once, then once per frame in the tick phase. A
 /// predicate that throws ends the wait with its exception.
-inline Detail::WaitUntilWait WaitUntil(std::function<bool()> predicate, CancellationToken token = {}) {
-    return Detail::WaitUntilWait(std::move(predicate), std::move(token));
+template <class Predicate>
+Detail::WaitUntilWait WaitUntil(Predicate predicate, CancellationToken token = {}) {
+    return Detail::WaitUntilWait(std::function<bool()>(std::move(predicate)), std::move(token));
 }
 
 /// The next value of `stream` (a property gives its current value at once). A stream that
 /// completes first throws std::runtime_error; one that is destroyed first abandons the wait.
-template <class Stream> auto FirstValue(const Stream& stream, CancellationToken token = {}) {
+template <class T> auto FirstValue(Rx::Observable<T> stream, CancellationToken token = {}) {
+    return Detail::FirstValueWait<T>(std::move(stream), std::move(token));
+}
+/// The same for a subject or property, named as an lvalue.
+template <class Stream>
+requires requires(const Stream& s) {
+    s.AsObservable();
+}
+auto FirstValue(const Stream& stream, CancellationToken token = {}) {
     using T = typename decltype(stream.AsObservable())::ValueType;
     return Detail::FirstValueWait<T>(stream.AsObservable(), std::move(token));
 }

@@ -1,7 +1,7 @@
 #include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/ContentLibrary.h"
-#include "tests/platform/assets/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "tests/platform/assets/FixtureTypes.h"
-#include "tests/platform/assets/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>

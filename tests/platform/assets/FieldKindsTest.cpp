@@ -62,7 +62,7 @@ TEST(FieldKindsTest, EveryKindReadsAndWritesBack) {
         {"Curve", {{"keys", {{0, 0, 0, "step"}, {1, 1}}}}, nullptr},
         {"Ints", {1, 2, 3}, nullptr},
         {"Nested", {{1}, Json::array(), {2, 3}}, nullptr},
-        {"Structs", {inner}, nullptr},
+        {"Structs", Json::array({inner}), nullptr},
         {"Dict", {{"a", 1.5}, {"b", -2}}, nullptr},
         {"HashDict", {{"x", {1, 2, 3}}}, nullptr},
         {"EnumDict", {{"Fast", "f"}, {"Slow", "s"}}, nullptr},

@@ -1,49 +1,18 @@
 // Runs the ketch executable on fixture content trees: validation, and a short headless run.
 
-#include "tests/platform/assets/TempDir.h"
+#include "tests/support/RunProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
+using Platform::Testing::RunResult;
 using Platform::Testing::TempDir;
 
-struct RunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 RunResult RunKetch(const std::vector<std::string>& args, const TempDir& dir) {
-    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{KETCH_EXECUTABLE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunResult r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, KETCH_EXECUTABLE, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.Out = TempDir::Read(out);
-    r.Err = TempDir::Read(err);
-    return r;
+    return Platform::Testing::RunProgram(KETCH_EXECUTABLE, args, dir);
 }
 
 std::string Fixture(const char* name) {

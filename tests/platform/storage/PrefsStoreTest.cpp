@@ -2,7 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/storage/SqlitePrefsBackend.h"
-#include "tests/platform/assets/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -171,3 +171,36 @@ TEST(WaitTest, EveryWaitEndsWithOperationCancelled) {
 }
 
 } // namespace
+
+namespace {
+
+// Destroying a routine that waits inside a co_await whose arguments hold shared state must release
+// that state exactly once. GCC 12 destroys such temporaries twice, which is why we build with clang.
+struct Holder : Platform::Behaviour {
+    std::shared_ptr<int> held;
+    Platform::Rx::Subject<int> values;
+    Platform::Tasks::Routine WaitOnLambda() {
+        auto shared = std::make_shared<int>(1);
+        held = shared;
+        co_await Platform::Tasks::WaitUntil([shared] { return *shared == 2; });
+    }
+    Platform::Tasks::Routine WaitOnStream() {
+        auto shared = std::make_shared<int>(1);
+        held = shared;
+        co_await Platform::Tasks::FirstValue(
+            values.AsObservable().Where([shared](int v) { return v == *shared; }));
+    }
+};
+
+TEST(WaitTest, StoppingARoutineReleasesWhatItsWaitHoldsOnce) {
+    for (int which = 0; which < 2; ++which) {
+        Platform::Testing::TestRuntime rt;
+        auto& h = rt.Create("H").AddComponent<Holder>();
+        auto routine = Platform::Tasks::StartRoutine(h, which == 0 ? h.WaitOnLambda() : h.WaitOnStream());
+        rt.Step(2);
+        routine.Stop();
+        EXPECT_EQ(h.held.use_count(), 1) << which;
+    }
+}
+
+} // namespace

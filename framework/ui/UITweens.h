@@ -1,0 +1,30 @@
+#pragma once
+// Awaitable 0..1 interpolations and waits for UI motion. They step like the timed routines of
+// CorCol (t grows by the step's time / duration, is reported, then one frame passes; the last
+// report is at or above 1), but as tasks, so show/hide code can await them and end them with a
+// cancellation token. Cancelling ends the wait at once with OperationCancelled.
+
+#include "framework/core/TimeScaleType.h"
+#include "platform/tasks/CancellationToken.h"
+#include "platform/tasks/Task.h"
+
+#include <functional>
+#include <vector>
+
+namespace Loomwork::Core::UI {
+
+/// Reports t (0 < t, last report >= 1) once per frame over `duration` seconds of `clock`.
+/// A duration of 0 or less reports 1 once and ends after one frame.
+Platform::Tasks::Task<> Lerp01(float duration, TimeScaleType clock, std::function<void(float)> update,
+                               Platform::Tasks::CancellationToken token = {});
+/// Waits `seconds` of `clock`, stepping like Lerp01.
+Platform::Tasks::Task<> WaitSeconds(float seconds, TimeScaleType clock,
+                                    Platform::Tasks::CancellationToken token = {});
+/// Awaits every task, then calls `then` (not called when a task failed or was cancelled).
+Platform::Tasks::Task<> AfterAll(std::vector<Platform::Tasks::Task<>> tasks, std::function<void()> then);
+
+/// The ease-in-out shape used by UI scales and captions, on 0..1. The shared curve presets of the
+/// game will replace this local curve; keep callers on this one function.
+float UIEaseInOut(float t);
+
+} // namespace Loomwork::Core::UI

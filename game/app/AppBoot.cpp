@@ -1,0 +1,115 @@
+#include "framework/core/TaskExtension.h"
+#include "framework/core/ecs/Systems.h"
+#include "framework/core/managers/Managers.h"
+#include "framework/core/operations/Operations.h"
+#include "framework/ui/UIM.h"
+#include "game/app/AppCore.h"
+#include "game/app/AppLoader.h"
+#include "game/app/AppParameters.h"
+#include "game/app/MConfig.h"
+#include "game/ui/UIWMain.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Trace.h"
+#include "platform/rx/FrameStreams.h"
+#include "platform/tasks/Awaitables.h"
+
+namespace Ketch::AppManagers {
+
+using namespace Platform;
+using Loomwork::Core::ManagersCore::Managers;
+using Loomwork::Core::OperationsCore::Operations;
+using Loomwork::Core::UI::UIM;
+
+bool AppParameters::LoadLevelInMenu = false;
+
+namespace {
+struct AppState final : EngineExtension {
+    explicit AppState(Engine&) {}
+    Rx::ReactiveProperty<bool> Initialized{false};
+};
+} // namespace
+
+Rx::ReactiveProperty<bool>& AppCore::AppInitialized() {
+    return Engine::Current().Extension<AppState>().Initialized;
+}
+
+void AppCore::Describe(Assets::Fields<AppCore>& f) {
+    f.Field("TimeScale", &AppCore::_authoredTimeScale);
+}
+
+void AppCore::OnFirstTick() {
+    Loomwork::Core::TaskExtension::RunParallel(StartSequence());
+}
+
+Tasks::Task<> AppCore::StartSequence() {
+    Ref<AppCore> self(this);
+    GameTime().SetTargetFrameRate(60);
+    TimeScale.SetValue(_authoredTimeScale);
+    TimeScale.Subscribe([](float scale) { GameTime().SetTimeScale(scale); }).AddTo(_lifetime);
+    co_await Operations::Run<PreloadOperation>();
+    co_await Managers::AllManagersRegistration();
+    co_await Loomwork::Core::ECS::Systems::AllSystemsInitialization();
+    if (!self) co_return;
+    if (AppParameters::LoadLevelInMenu)
+        LogWarning("LoadLevelInMenu is set, but no world manager loads levels yet; the menu opens over an "
+                   "empty scene");
+    AppInitialized().SetValue(true);
+    if (Trace::IsOpen()) Trace::Write({{"type", "app"}, {"event", "initialized"}});
+    if (MConfig* config = co_await Managers::ResolveAsync<MConfig>()) {
+        bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
+#ifdef NDEBUG
+        // Player builds without the developer panel keep the console quiet.
+        if (!devPanel) Log::SetConsoleEnabled(false);
+#endif
+        (void)devPanel;
+    }
+    co_await UIM::ShowWindow<UI::UIWMain>(true);
+    co_await UIM::FadeOut(1.0f);
+    UIM::SetFadeColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+Tasks::Task<> OpenMainMenuOperation::Run() {
+    if (AppParameters::LoadLevelInMenu)
+        LogWarning("LoadLevelInMenu is set, but no world manager loads levels yet");
+    co_await UIM::ShowWindow<UI::UIWMain>(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void AppLoader::Describe(Assets::Fields<AppLoader>& f) {
+    f.Field("_loadingText", &AppLoader::_loadingText);
+}
+
+void AppLoader::OnActivate() {
+    // "Loading." then "..", "..." every 0.3 s of game time, for as long as the loader lives.
+    _dots = 0;
+    Rx::Interval(0.3f, Clock::Scaled)
+        .Subscribe([this] {
+            _dots = _dots % 3 + 1;
+            if (auto* text = _loadingText.Get()) text->Value = "Loading" + std::string(size_t(_dots), '.');
+        })
+        .AddTo(_lifetime);
+    _cg = Ref<Platform::UI::CanvasGroup>(GetComponent<Platform::UI::CanvasGroup>());
+    Tasks::StartRoutine(*this, Load());
+}
+
+Tasks::Routine AppLoader::Load() {
+    co_await Tasks::NextFrame();
+    Engine& engine = Object().GetEngine();
+    engine.LoadScene("MainScene");
+    co_await Tasks::NextFrame(); // the load happens at the end of the frame that asked for it
+    co_await Tasks::NextFrame();
+    co_await Tasks::WaitUntil([] { return AppCore::AppInitialized().Value(); });
+    float start = _cg ? _cg->Alpha : 1.0f;
+    double t0 = GameTime().TotalTime();
+    while (GameTime().TotalTime() - t0 < 0.5) {
+        if (auto* cg = _cg.Get()) cg->Alpha = start * (1.0f - float((GameTime().TotalTime() - t0) / 0.5));
+        co_await Tasks::NextFrame();
+    }
+    if (auto* cg = _cg.Get()) cg->Alpha = 0.0f;
+    engine.Destroy(Object());
+}
+
+} // namespace Ketch::AppManagers

@@ -1,0 +1,48 @@
+#include "game/app/Events.h"
+
+#include "platform/core/Trace.h"
+
+namespace Ketch::AppManagers {
+
+namespace {
+struct Hub {
+    Platform::Rx::Subject<> roundStarted, winConditionReached, loseConditionReached;
+    Platform::Rx::Subject<bool> roundFinished;
+
+    Hub() {
+        // The trace sees each event first; it lives as long as the hub.
+        auto trace = [](const char* name) {
+            return [name] {
+                if (Platform::Trace::IsOpen()) Platform::Trace::Write({{"type", "event"}, {"name", name}});
+            };
+        };
+        roundStarted.Subscribe(trace("RoundStarted"));
+        winConditionReached.Subscribe(trace("WinConditionReached"));
+        loseConditionReached.Subscribe(trace("LoseConditionReached"));
+        roundFinished.Subscribe([](bool won) {
+            if (Platform::Trace::IsOpen())
+                Platform::Trace::Write({{"type", "event"}, {"name", "RoundFinished"}, {"won", won}});
+        });
+    }
+};
+
+Hub& TheHub() {
+    static Hub hub;
+    return hub;
+}
+} // namespace
+
+Platform::Rx::Subject<>& Events::RoundStarted() {
+    return TheHub().roundStarted;
+}
+Platform::Rx::Subject<bool>& Events::RoundFinished() {
+    return TheHub().roundFinished;
+}
+Platform::Rx::Subject<>& Events::WinConditionReached() {
+    return TheHub().winConditionReached;
+}
+Platform::Rx::Subject<>& Events::LoseConditionReached() {
+    return TheHub().loseConditionReached;
+}
+
+} // namespace Ketch::AppManagers

@@ -1,0 +1,58 @@
+#include "game/ui/UIWMain.h"
+
+#include "framework/core/managers/Managers.h"
+#include "platform/tasks/Combinators.h"
+
+namespace Ketch::UI {
+
+using namespace Platform;
+using Loomwork::Core::ManagersCore::Managers;
+using Loomwork::Modules::Input::MInput;
+
+Tasks::Task<> UIWMain::OnCreation() {
+    Ref<UIWMain> self(this);
+    MInput* input = co_await Managers::ResolveAsync<MInput>();
+    if (!self) co_return;
+    _input = Ref<MInput>(input);
+    if (_useBlur) {
+        LogWarning("Blur needs a material on UI images; the menu shows without blur.");
+        _useBlur = false;
+    }
+    if (SceneObject* blur = _blurObject.Get()) blur->SetActive(false);
+}
+
+void UIWMain::OnShowBegin() {
+    if (SceneObject* blur = _blurObject.Get(); blur && !_useBlur) blur->SetActive(false);
+}
+
+void UIWMain::OnShowEnd() {
+    MInput* input = _input.Get();
+    if (!input) return;
+    Ref<UIWMain> self(this);
+    input->IsPressed.AsObservable()
+        .First([](bool pressed) { return pressed; })
+        .Subscribe([self](bool) {
+            if (UIWMain* w = self.Get()) Tasks::RunParallel(w->LaunchRound());
+        })
+        .AddTo(ShowtimeDisposables());
+}
+
+Tasks::Task<> UIWMain::LaunchRound() {
+    ShowtimeDisposables().Clear();
+    ++_launchCount;
+    if (!_launchRound) {
+        LogWarning("No round launcher is set; the touch starts nothing.");
+        co_return;
+    }
+    RoundLauncher launch = _launchRound;
+    co_await launch();
+}
+
+void UIWMain::Describe(Assets::Fields<UIWMain>& f) {
+    f.Base<UIWindow>()
+        .Field("_useBlur", &UIWMain::_useBlur)
+        .Field("_playButton", &UIWMain::_playButton)
+        .Field("_blurObject", &UIWMain::_blurObject);
+}
+
+} // namespace Ketch::UI

@@ -1,0 +1,43 @@
+#pragma once
+// The game's content types in a registry of the test's own, and a library attached to an engine.
+
+#include "framework/modules/RegisterTypes.h"
+#include "framework/ui/UITypes.h"
+#include "game/app/AppTypes.h"
+#include "game/configs/ConfigTypes.h"
+#include "game/ui/UITypes.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/assets/ContentLibrary.h"
+#include "platform/core/Engine.h"
+
+#include <filesystem>
+
+namespace Ketch::Testing {
+
+inline std::filesystem::path RealContent() {
+    return std::filesystem::path(KETCH_SOURCE_DIR) / "content";
+}
+
+struct GameContent {
+    explicit GameContent(Platform::Engine& engine, const std::filesystem::path& root = RealContent())
+        : Library(root, Types()) {
+        Library.Attach(engine);
+    }
+    static const Platform::Assets::TypeRegistry& Types() {
+        static Platform::Assets::TypeRegistry registry;
+        static const bool filled = [] {
+            Loomwork::Modules::RegisterTypes(registry);
+            Loomwork::Core::UI::RegisterTypes(registry);
+            Configs::RegisterTypes(registry);
+            AppManagers::RegisterTypes(registry);
+            UI::RegisterTypes(registry);
+            Platform::Animation::RegisterTypes(registry);
+            return true;
+        }();
+        (void)filled;
+        return registry;
+    }
+    Platform::Assets::ContentLibrary Library;
+};
+
+} // namespace Ketch::Testing

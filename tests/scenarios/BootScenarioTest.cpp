@@ -1,0 +1,44 @@
+// The real boot on the real content, headless: the loading scene hands over to the main scene, the
+// start sequence marks the application initialised and the main menu is shown.
+
+#include "tests/support/RunProgram.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace {
+
+using Platform::Testing::TempDir;
+
+std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(TempDir::Read(file));
+    for (std::string line; std::getline(lines, line);) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_object()) events.push_back(std::move(e));
+    }
+    return events;
+}
+
+TEST(BootScenarioTest, LoadingSceneToInitializedToMainMenu) {
+    TempDir dir;
+    auto trace = dir / "t.jsonl";
+    auto run = Platform::Testing::RunProgram(
+        KETCH_EXECUTABLE,
+        {"--headless", "--seconds", "5", "--trace", trace.string(), "--data-dir", (dir / "d").string()}, dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::vector<std::string> order;
+    for (auto& e : TraceEvents(trace)) {
+        std::string type = e.value("type", "");
+        if (type == "scene") order.push_back("scene " + e.value("name", ""));
+        if (type == "app") order.push_back("app " + e.value("event", ""));
+        if (type == "window") order.push_back("window " + e.value("event", "") + " " + e.value("name", ""));
+        if (type == "log" && e.value("level", "") == "error") ADD_FAILURE() << e.dump();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"scene Loading", "scene MainScene", "app initialized",
+                                               "window shown UIWMain"}));
+}
+
+} // namespace
