@@ -25,8 +25,6 @@ namespace {
 constexpr Color kGround{0.93f, 0.89f, 0.82f, 1.0f};
 constexpr Color kGroundAlt{0.88f, 0.84f, 0.77f, 1.0f};
 constexpr Color kWall{0.45f, 0.50f, 0.70f, 1.0f};
-constexpr Color kSkyTop{0.30f, 0.58f, 0.96f, 1.0f};
-constexpr Color kHorizon{0.84f, 0.92f, 0.99f, 1.0f};
 
 // One step of the show: a state, for how long, and how fast the character moves meanwhile.
 struct Beat {
@@ -163,25 +161,15 @@ bool BuildCharacterDemo(Engine& e) {
     const Controllers controllers = LoadControllers(e);
     if (!controllers.Player || !controllers.Enemy) return false;
 
+    // The default gradient sky; fog that fades the far end of the track into it.
     if (Renderer* renderer = Renderer::Of(e)) {
-        RenderSettings& s = renderer->Settings();
-        s.Fog = true;
-        s.Falloff = FogMode::Linear;
-        s.FogColor = kHorizon;
-        s.FogStart = 16.0f;
-        s.FogEnd = 70.0f;
-        s.Skybox = Material::Create(Shader::SkyGradient(), "Sky");
-        s.Skybox->SetColor("_TopColor", kSkyTop);
-        s.Skybox->SetColor("_HorizonColor", kHorizon);
-        s.Skybox->SetColor("_BottomColor", kHorizon);
-        s.Skybox->SetFloat("_Exponent", 0.5f);
+        renderer->Settings().Fog = true;
+        renderer->Settings().FogStart = 16.0f;
+        renderer->Settings().FogEnd = 70.0f;
     }
     SceneObject& sun = e.CreateObject("Sun");
     sun.GetTransform().LookAt(glm::normalize(Vec3(0.4f, -0.8f, -0.45f)));
-    auto& light = sun.AddComponent<Light>();
-    light.LightColor = {1.0f, 0.96f, 0.90f, 1.0f};
-    light.Intensity = 0.65f;
-    light.AmbientColor = {0.50f, 0.50f, 0.56f, 1.0f};
+    sun.AddComponent<Light>().Intensity = 0.65f;
 
     auto ground = Material::Create(Shader::Lit(), "Ground", kGround);
     ground->SetFloat("_Specular", 0.05f);
@@ -220,7 +208,6 @@ bool BuildCharacterDemo(Engine& e) {
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.FieldOfView = 50.0f;
     camera.FarClip = 150.0f;
-    camera.BackgroundColor = kHorizon;
 
     auto& show = e.CreateObject("Show").AddComponent<Show>();
     show.Player = player;
