@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/animation/MultiAimConstraint.h"
+#include "platform/animation/Ragdoll.h"
 #include "platform/animation/RigBuilder.h"
 #include "platform/assets/TypeRegistry.h"
 
@@ -15,6 +16,7 @@ void RegisterTypes(Assets::TypeRegistry& registry) {
     registry.Add<RigBuilder>();
     registry.Add<RigConstraint>();
     registry.Add<MultiAimConstraint>();
+    registry.Add<Ragdoll>();
 }
 
 } // namespace Platform::Animation

@@ -1,6 +1,6 @@
 #pragma once
 // The animation module's content types: clips and animator controllers (config assets), and the
-// animator, rig, rig builder and multi-aim constraint components.
+// animator, rig, rig builder, multi-aim constraint and ragdoll components.
 
 namespace Platform::Assets {
 class TypeRegistry;
