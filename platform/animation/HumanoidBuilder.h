@@ -4,7 +4,7 @@
 // the rigs the views drive, and an animator. The meshes come from a dress callback (the renderer's
 // rounded shapes); without one the bones stay bare, which is what headless tests want.
 //
-//   Character                 animator, rig builder (and the ragdoll, where physics is present)
+//   Character                 animator, rig builder, ragdoll (unless options turn it off)
 //     Body                    the animated body's root; turned 180 degrees to run backwards
 //       Hips                  legs below; UpperBody: a free yaw pivot for the upper body
 //         UpperBody / Spine / Chest / Neck / Head, arms from the chest, guns in the hands
