@@ -8,6 +8,8 @@
 #include "game/app/ContentValidation.h"
 #include "game/configs/ConfigTypes.h"
 #include "game/ui/UITypes.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/animation/CharacterDemo.h"
 #include "platform/app/DebugOverlay.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
@@ -43,7 +45,9 @@ constexpr const char* kMainScene = "MainScene";
 std::set<std::string> RegisterBuiltInScenes(Platform::Engine& engine) {
     Platform::Render::RegisterRenderDemo(engine);
     Ketch::App::RegisterUIDemo(engine);
-    return {Platform::Render::kRenderDemoScene, Ketch::App::kUIDemoScene};
+    Platform::Animation::RegisterCharacterDemo(engine);
+    return {Platform::Render::kRenderDemoScene, Ketch::App::kUIDemoScene,
+            Platform::Animation::kCharacterDemoScene};
 }
 
 // The UI font: the build's copy, else Debian's.
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Content types are registered (each module's RegisterTypes) before anything loads content.
+    Animation::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());

@@ -6,6 +6,7 @@
 #include "game/app/AppTypes.h"
 #include "game/configs/ConfigTypes.h"
 #include "game/ui/UITypes.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 
@@ -30,6 +31,7 @@ struct GameContent {
             Configs::RegisterTypes(registry);
             AppManagers::RegisterTypes(registry);
             UI::RegisterTypes(registry);
+            Platform::Animation::RegisterTypes(registry);
             return true;
         }();
         (void)filled;
