@@ -25,6 +25,7 @@ public:
     static void Describe(Platform::Assets::Fields<AppCore>& f);
 
 private:
+    friend struct BootSettings; // tests set the authored values the way content does
     Platform::Tasks::Task<> StartSequence();
     float _authoredTimeScale = 1.0f;
     Platform::Rx::DisposableBag _lifetime;

@@ -19,6 +19,7 @@ public:
     static void Describe(Platform::Assets::Fields<AppLoader>& f);
 
 private:
+    friend struct BootSettings;
     Platform::Tasks::Routine Load();
     Platform::Ref<Platform::UI::Text> _loadingText;
     Platform::Ref<Platform::UI::CanvasGroup> _cg;

@@ -41,4 +41,30 @@ TEST(BootScenarioTest, LoadingSceneToInitializedToMainMenu) {
                                                "window shown UIWMain"}));
 }
 
+TEST(BootScenarioTest, ARecordedRunReplayedWithTheSameSeedGivesTheSameTrace) {
+    TempDir dir;
+    dir.Write("input.json", R"([{"t": 1.0, "type": "down", "x": 40, "y": 900},
+                                 {"t": 1.1, "type": "up", "x": 40, "y": 900},
+                                 {"t": 1.5, "type": "key", "key": "Space"}])");
+    auto run = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args{"--headless",
+                                      "--seconds",
+                                      "3",
+                                      "--seed",
+                                      "7",
+                                      "--trace",
+                                      (dir / (name + ".jsonl")).string(),
+                                      "--data-dir",
+                                      (dir / name).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Platform::Testing::RunProgram(KETCH_EXECUTABLE, args, dir).Status;
+    };
+    ASSERT_EQ(
+        run("first", {"--input", (dir / "input.json").string(), "--record", (dir / "rec.json").string()}), 0);
+    ASSERT_EQ(run("second", {"--input", (dir / "rec.json").string()}), 0);
+    auto first = TraceEvents(dir / "first.jsonl"), second = TraceEvents(dir / "second.jsonl");
+    EXPECT_EQ(first, second);
+    EXPECT_GT(first.size(), 4u);
+}
+
 } // namespace
