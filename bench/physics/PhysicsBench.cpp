@@ -46,27 +46,27 @@ struct Lcg {
 
 enum class Shape { Box, Sphere, Capsule };
 
-struct BodySpec {
+struct BodyPiece {
     Shape Kind;
     Vec3 Position;
 };
-struct StaticSpec {
+struct StaticPiece {
     Vec3 Position;
     Vec3 Size;
     int Layer;
 };
 
-struct LevelSpec {
-    std::vector<StaticSpec> Statics;
-    std::vector<BodySpec> Bodies;
+struct LevelLayout {
+    std::vector<StaticPiece> Statics;
+    std::vector<BodyPiece> Bodies;
     std::vector<Vec3> Agents;
 
-    LevelSpec() {
+    LevelLayout() {
         Statics.push_back({{0, -0.5f, 0}, {60, 1, 60}, kGround});
         for (int side = 0; side < 4; ++side) {
             const float s = side < 2 ? -30.0f : 30.0f;
-            Statics.push_back(side % 2 ? StaticSpec{{s, 1, 0}, {0.5f, 2, 60}, kObstacle}
-                                       : StaticSpec{{0, 1, s}, {60, 2, 0.5f}, kObstacle});
+            Statics.push_back(side % 2 ? StaticPiece{{s, 1, 0}, {0.5f, 2, 60}, kObstacle}
+                                       : StaticPiece{{0, 1, s}, {60, 2, 0.5f}, kObstacle});
         }
         Lcg rng{7};
         for (int i = 0; i < 24; ++i)
@@ -82,9 +82,9 @@ struct LevelSpec {
     }
 };
 
-const LevelSpec& Spec() {
-    static const LevelSpec spec;
-    return spec;
+const LevelLayout& Layout() {
+    static const LevelLayout layout;
+    return layout;
 }
 
 Vec3 Kick(Lcg& rng) {
@@ -101,13 +101,13 @@ struct OurLevel {
     Lcg rng{11};
 
     explicit OurLevel(bool withAgents) {
-        for (const StaticSpec& s : Spec().Statics) {
+        for (const StaticPiece& s : Layout().Statics) {
             SceneObject& o = engine.CreateObject("Static", &root.GetTransform());
             o.GetTransform().SetPosition(s.Position);
             o.SetLayer(s.Layer);
             o.AddComponent<BoxCollider>().SetSize(s.Size);
         }
-        for (const BodySpec& b : Spec().Bodies) {
+        for (const BodyPiece& b : Layout().Bodies) {
             SceneObject& o = engine.CreateObject("Body");
             o.GetTransform().SetPosition(b.Position);
             if (b.Kind == Shape::Box) o.AddComponent<BoxCollider>().SetSize(Vec3(0.8f));
@@ -119,7 +119,7 @@ struct OurLevel {
         NavMeshSettings settings;
         settings.WalkableLayers = MaskOf(kGround);
         NavigationWorld::Of(engine).Bake(root, settings);
-        for (const Vec3& p : Spec().Agents) {
+        for (const Vec3& p : Layout().Agents) {
             SceneObject& o = engine.CreateObject("Agent");
             o.GetTransform().SetPosition(p);
             agents.push_back(&o.AddComponent<NavAgent>());
@@ -151,9 +151,9 @@ struct PlainLevel {
 
     PlainLevel() {
         world.setGravity(btVector3(0, -9.81f, 0));
-        for (const StaticSpec& s : Spec().Statics)
+        for (const StaticPiece& s : Layout().Statics)
             Add(std::make_unique<btBoxShape>(btVector3(s.Size.x, s.Size.y, s.Size.z) * 0.5f), s.Position, 0);
-        for (const BodySpec& b : Spec().Bodies) {
+        for (const BodyPiece& b : Layout().Bodies) {
             std::unique_ptr<btCollisionShape> shape;
             if (b.Kind == Shape::Box) shape = std::make_unique<btBoxShape>(btVector3(0.4f, 0.4f, 0.4f));
             if (b.Kind == Shape::Sphere) shape = std::make_unique<btSphereShape>(0.4f);

@@ -4,9 +4,7 @@
 
 #include "platform/ui/UIRendererGL.h"
 
-#include <epoxy/gl.h>
-// GLFW after epoxy, which must come before any GL header.
-#include <GLFW/glfw3.h>
+#include "tests/support/GLWindow.h"
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -18,23 +16,7 @@ using namespace Platform;
 
 namespace {
 
-struct GLWindow {
-    GLFWwindow* window = nullptr;
-    GLWindow(int w, int h) {
-        if (!std::getenv("DISPLAY") || !glfwInit()) return;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        window = glfwCreateWindow(w, h, "menu", nullptr, nullptr);
-        if (window) glfwMakeContextCurrent(window);
-    }
-    ~GLWindow() {
-        if (window) glfwDestroyWindow(window);
-        glfwTerminate();
-    }
-};
+using Platform::Testing::GLWindow;
 
 TEST(UIWMainRenderTest, MenuDrawsCaptionIndicatorsAndButton) {
     GLWindow gl(540, 960);

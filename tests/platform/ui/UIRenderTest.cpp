@@ -3,9 +3,7 @@
 #include "platform/ui/UISystem.h"
 #include "tests/support/TestRuntime.h"
 
-#include <epoxy/gl.h>
-// GLFW after epoxy, which must come before any GL header.
-#include <GLFW/glfw3.h>
+#include "tests/support/GLWindow.h"
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -21,23 +19,7 @@ namespace {
 
 const std::string kFont = std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans-Bold.ttf";
 
-struct GLWindow {
-    GLFWwindow* window = nullptr;
-    GLWindow(int w, int h) {
-        if (!std::getenv("DISPLAY") || !glfwInit()) return;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        window = glfwCreateWindow(w, h, "ui test", nullptr, nullptr);
-        if (window) glfwMakeContextCurrent(window);
-    }
-    ~GLWindow() {
-        if (window) glfwDestroyWindow(window);
-        glfwTerminate();
-    }
-};
+using Platform::Testing::GLWindow;
 
 struct Pixels {
     int w, h;
