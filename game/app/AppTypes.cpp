@@ -6,16 +6,29 @@
 #include "game/app/MAds.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
+#include "game/app/MSound.h"
 #include "game/app/ShowRateUsOperation.h"
+#include "platform/audio/AudioSource.h"
 
 namespace Ketch::AppManagers {
 
+namespace {
+void DescribeAudioSource(Platform::Assets::Fields<Platform::Audio::AudioSource>& f) {
+    f.Field("Loop", &Platform::Audio::AudioSource::Loop)
+        .Field("PlayOnActivate", &Platform::Audio::AudioSource::PlayOnActivate);
+}
+} // namespace
+
 void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
+    // The platform's audio source, which the sound manager's scene objects carry.
+    registry.Add<Platform::Audio::AudioSource>(&DescribeAudioSource);
     registry.Add<MConfig>();
     registry.Add<MData>();
     registry.Add<MAds>();
     registry.Add<AdsNetworkController>();
     registry.Add<ShowRateUsOperation>();
+    registry.Add<MSound>();
+    registry.Add<MVibrations>();
     registry.Add<AppParameters>();
     registry.Add<AppCore>();
     registry.Add<AppLoader>();

@@ -4,6 +4,7 @@
 #include "game/configs/CoreConfig.h"
 #include "game/configs/CurvesConfig.h"
 #include "game/configs/DevConfig.h"
+#include "game/configs/FeedbackConfigs.h"
 #include "game/configs/LevelsConfig.h"
 
 namespace Ketch::Configs {
@@ -14,6 +15,8 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<LevelsConfig>();
     registry.Add<CameraConfig>();
     registry.Add<CurvesConfig>();
+    registry.Add<SoundsConfig>();
+    registry.Add<VibrationsConfig>();
 }
 
 } // namespace Ketch::Configs
