@@ -48,6 +48,8 @@ Tasks::Task<> AppCore::StartSequence() {
     GameTime().SetTargetFrameRate(60);
     TimeScale.SetValue(_authoredTimeScale);
     TimeScale.Subscribe([](float scale) { GameTime().SetTimeScale(scale); }).AddTo(_lifetime);
+    // Systems marked to register themselves join now that the main scene has loaded.
+    Loomwork::Core::ECS::Systems::RegisterAutomaticSystems();
     co_await Operations::Run<PreloadOperation>();
     co_await Managers::AllManagersRegistration();
     co_await Loomwork::Core::ECS::Systems::AllSystemsInitialization();
