@@ -7,6 +7,7 @@
 #include "game/app/AppLoader.h"
 #include "game/app/AppParameters.h"
 #include "game/app/MConfig.h"
+#include "game/app/MWorld.h"
 #include "game/ui/UIWMain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -73,9 +74,17 @@ Tasks::Task<> AppCore::StartSequence() {
 }
 
 Tasks::Task<> OpenMainMenuOperation::Run() {
-    if (AppParameters::LoadLevelInMenu)
-        LogWarning("LoadLevelInMenu is set, but no world manager loads levels yet");
-    co_await UIM::ShowWindow<UI::UIWMain>(true);
+    MWorld* world = co_await Managers::ResolveAsync<MWorld>();
+    if (AppParameters::LoadLevelInMenu && world && world->LevelLoaded.Value()) {
+        co_await UIM::ShowWindow<UI::UIWMain>(true);
+    } else if (AppParameters::LoadLevelInMenu && world) {
+        // The level loads while the transition covers the screen.
+        co_await UIM::ShowWindowWithTransition<UI::UIWMain>("ImageWithEmptyCenter",
+                                                            [world] { return world->LoadLevel(); });
+    } else {
+        if (world) co_await world->UnloadLevel();
+        co_await UIM::ShowWindow<UI::UIWMain>(true);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

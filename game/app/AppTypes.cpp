@@ -7,6 +7,7 @@
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
 #include "game/app/MSound.h"
+#include "game/app/MWorld.h"
 #include "game/app/ShowRateUsOperation.h"
 #include "platform/audio/AudioSource.h"
 
@@ -27,6 +28,9 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<MAds>();
     registry.Add<AdsNetworkController>();
     registry.Add<ShowRateUsOperation>();
+    registry.Add<MWorld>();
+    registry.Add<LevelData>();
+    registry.Add<OnLevelLoadedOperation>();
     registry.Add<MSound>();
     registry.Add<MVibrations>();
     registry.Add<AppParameters>();

@@ -5,6 +5,7 @@
 #include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/assets/ContentLibrary.h"
@@ -29,6 +30,7 @@ struct GameContent {
             Loomwork::Modules::RegisterTypes(registry);
             Loomwork::Core::UI::RegisterTypes(registry);
             Configs::RegisterTypes(registry);
+            Components::RegisterTypes(registry);
             AppManagers::RegisterTypes(registry);
             UI::RegisterTypes(registry);
             Platform::Animation::RegisterTypes(registry);

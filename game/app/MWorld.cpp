@@ -1,0 +1,76 @@
+#include "game/app/MWorld.h"
+
+#include "framework/core/managers/Managers.h"
+#include "framework/core/operations/Operations.h"
+#include "game/app/LevelChoice.h"
+#include "game/app/MConfig.h"
+#include "game/app/MData.h"
+#include "platform/assets/ObjectTemplate.h"
+#include "platform/core/Engine.h"
+#include "platform/tasks/Awaitables.h"
+
+namespace Ketch::AppManagers {
+
+using namespace Platform;
+using Loomwork::Core::ManagersCore::Managers;
+using Loomwork::Core::OperationsCore::Operations;
+
+Tasks::Task<> MWorld::ManagerInitialization() {
+    LevelLoaded.SetValue(false);
+    _data = co_await Managers::ResolveAsync<MData>();
+    _config = co_await Managers::ResolveAsync<MConfig>();
+    _currentLevelAnalyticsData = {};
+}
+
+const Assets::ObjectTemplate* MWorld::GetLevel(int levelIndex, LevelAnalyticsData& analytics) const {
+    const Configs::LevelsConfig* levels = _config ? _config->Levels() : nullptr;
+    if (!levels) throw std::out_of_range("no levels configuration");
+    int p = ChooseLevelPosition(*levels, levelIndex, analytics);
+    return levels->Levels[size_t(p)].Get();
+}
+
+Tasks::Task<> MWorld::UnloadLevel() {
+    LevelLoaded.SetValue(false);
+    CurrentLevel.SetValue(nullptr);
+    Engine& engine = Object().GetEngine();
+    if (auto* level = _currentLevel.Get()) engine.Destroy(*level);
+    if (auto* player = _player.Get()) engine.Destroy(*player);
+    _currentLevel.Reset();
+    _player.Reset();
+    if (Player.Value()) Player.SetValue(nullptr);
+    co_return;
+}
+
+Tasks::Task<> MWorld::LoadLevel() {
+    co_await UnloadLevel();
+    LevelReloading.OnNext();
+    _currentLevelAnalyticsData = {};
+    const int levelNumber = _data ? _data->Level.Value() : 0;
+    const Assets::ObjectTemplate* level = GetLevel(levelNumber, _currentLevelAnalyticsData);
+    if (!level) throw std::out_of_range("the chosen level has no template");
+    Engine& engine = Object().GetEngine();
+    const Vec3 spawn = _config->Levels()->LevelSpawnPosition;
+    SceneObject& instance = level->Instantiate(engine, spawn, kIdentityRotation);
+    _currentLevel = Ref<SceneObject>(instance);
+    auto* data = instance.GetComponent<LevelData>();
+    CurrentLevel.SetValue(data);
+    // The player's character, when there is one to make and a place to put it.
+    const Configs::CoreConfig* core = _config->Core();
+    if (core && core->PlayerTemplate && data && data->PlayerSpawnPoint) {
+        SceneObject& player = core->PlayerTemplate->Instantiate(engine, nullptr);
+        player.GetTransform().SetPosition(data->PlayerSpawnPoint->GetTransform().Position());
+        _player = Ref<SceneObject>(player);
+        Player.SetValue(player.GetComponent<Components::CPlayer>());
+    }
+    co_await Operations::Run<OnLevelLoadedOperation>();
+    LevelLoaded.SetValue(true);
+}
+
+Tasks::Task<> OnLevelLoadedOperation::Run() {
+    co_await Managers::ResolveAsync<MWorld>();
+    co_await Tasks::NextFrame();
+    co_await Tasks::NextFrame();
+    // The camera rig's manager starts following MWorld.Player here once it exists.
+}
+
+} // namespace Ketch::AppManagers
