@@ -8,6 +8,7 @@
 #include "game/app/MData.h"
 #include "game/app/MSound.h"
 #include "game/app/MWorld.h"
+#include "game/app/STempRoundEnd.h"
 #include "game/app/ShowRateUsOperation.h"
 #include "platform/audio/AudioSource.h"
 
@@ -28,6 +29,7 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<MAds>();
     registry.Add<AdsNetworkController>();
     registry.Add<ShowRateUsOperation>();
+    registry.Add<Systems::STempRoundEnd>();
     registry.Add<MWorld>();
     registry.Add<LevelData>();
     registry.Add<OnLevelLoadedOperation>();

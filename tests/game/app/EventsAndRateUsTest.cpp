@@ -74,3 +74,26 @@ TEST(ShowRateUsOperationTest, OpensTheStorePageAndFailsOnARefusedAddress) {
 }
 
 } // namespace
+
+#include "game/app/STempRoundEnd.h"
+
+namespace {
+
+TEST(STempRoundEndTest, SpaceWinsReturnLosesOnePerKeyPress) {
+    Platform::Testing::TestRuntime rt;
+    int wins = 0, losses = 0;
+    Platform::Rx::DisposableBag bag;
+    Ketch::AppManagers::Events::WinConditionReached().Subscribe([&] { ++wins; }).AddTo(bag);
+    Ketch::AppManagers::Events::LoseConditionReached().Subscribe([&] { ++losses; }).AddTo(bag);
+    rt.Create("Systems").AddComponent<Ketch::Systems::STempRoundEnd>();
+    rt.Step(2);
+    rt.PressKey(Platform::Key::Space);
+    rt.PressKey(Platform::Key::Return);
+    rt.Step();
+    rt.Step(5);
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(losses, 1);
+    bag.Clear();
+}
+
+} // namespace
