@@ -56,8 +56,8 @@ Tasks::Task<> AppCore::StartSequence() {
     co_await Loomwork::Core::ECS::Systems::AllSystemsInitialization();
     if (!self) co_return;
     if (AppParameters::LoadLevelInMenu)
-        LogWarning("LoadLevelInMenu is set, but no world manager loads levels yet; the menu opens over an "
-                   "empty scene");
+        if (MWorld* world = co_await Managers::ResolveAsync<MWorld>()) co_await world->LoadLevel();
+    if (!self) co_return;
     AppInitialized().SetValue(true);
     if (Trace::IsOpen()) Trace::Write({{"type", "app"}, {"event", "initialized"}});
     if (MConfig* config = co_await Managers::ResolveAsync<MConfig>()) {

@@ -1,5 +1,8 @@
 #include "game/app/MWorld.h"
 #include "framework/core/managers/Managers.h"
+#include "framework/core/operations/Operations.h"
+#include "game/app/AppCore.h"
+#include "game/app/AppParameters.h"
 #include "game/app/MData.h"
 #include "platform/storage/IPrefsBackend.h"
 #include "platform/storage/PrefsStore.h"
@@ -71,6 +74,30 @@ TEST(MWorldTest, ANegativeLevelNumberFailsTheLoad) {
     EXPECT_TRUE(load.IsFaulted());
     EXPECT_EQ(f.rt.Errors("level index is less than 0!"), 1u);
     EXPECT_FALSE(f.world->LevelLoaded.Value());
+}
+
+TEST(MWorldTest, WithLoadLevelInMenuTheAppIsInitializedOnlyOnceTheLevelHasLoaded) {
+    for (bool inMenu : {false, true}) {
+        WorldFixture f;
+        ASSERT_NE(f.world, nullptr);
+        AppParameters::LoadLevelInMenu = inMenu;
+        auto& app = f.rt.Create("App");
+        {
+            Engine::BuildScope scope(f.rt.GetEngine());
+            app.AddComponent<AppCore>();
+            app.AddComponent<PreloadOperation>();
+            app.AddComponent<Loomwork::Core::OperationsCore::Operations>();
+        }
+        bool levelWhenInitialized = false;
+        AppCore::AppInitialized().Subscribe([&](bool on) {
+            if (on) levelWhenInitialized = f.world->LevelLoaded.Value();
+        });
+        f.rt.Step(10);
+        EXPECT_TRUE(AppCore::AppInitialized().Value()) << inMenu;
+        EXPECT_EQ(levelWhenInitialized, inMenu);
+        EXPECT_EQ(f.world->CurrentLevel.Value() != nullptr, inMenu);
+        AppParameters::LoadLevelInMenu = false;
+    }
 }
 
 } // namespace
