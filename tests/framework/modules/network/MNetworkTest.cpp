@@ -48,7 +48,7 @@ struct NetworkFixture {
         double end = rt.GetTime().UnscaledTotalTime() + seconds;
         while (rt.GetTime().UnscaledTotalTime() < end - 1e-9) {
             rt.Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // room for the request under load
         }
     }
 };
@@ -79,10 +79,12 @@ TEST(MNetworkTest, UnansweredRequestTimesOutOnGameTimeAndRechecks) {
     f.rt.StepSeconds(0.2);
     EXPECT_EQ(f.network->Status().Value(), Status::NotReachable);
     // The re-check comes 10 s after the failure; the 10 s interval started with the manager.
+    // The abandoned request may still reach the server in real time: let it settle first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int before = f.server.RequestCount();
     f.rt.SetTimeScale(0.0f); // game time stands still: no new check starts
     f.rt.StepSeconds(20.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(f.server.RequestCount(), before);
 }
 
