@@ -84,14 +84,19 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
     return glm::normalize(glm::slerp(a, b, Clamp01(t)));
 }
 
+namespace {
+// exp(-x) for the critically damped spring, by its Padé-like approximation.
+float SpringDecay(float x) {
+    return 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+}
+} // namespace
+
 float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime,
                  float maxSpeed) {
     if (deltaTime <= 0.0f) return current;
     smoothTime = std::max(0.0001f, smoothTime);
-    // Exact solution of the critically damped spring, with exp(-x) by its Padé-like approximation.
     float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float decay = SpringDecay(omega * deltaTime);
     float change = current - target;
     const float originalTarget = target;
     float maxChange = maxSpeed * smoothTime;
@@ -113,8 +118,7 @@ Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& currentVelocity, 
     if (deltaTime <= 0.0f) return current;
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float decay = SpringDecay(omega * deltaTime);
     Vec3 change = current - target;
     const Vec3 originalTarget = target;
     float maxChange = maxSpeed * smoothTime;
