@@ -1,0 +1,71 @@
+#pragma once
+// Runs a round: makes sure a level is loaded, shows the gameplay window, waits for the first win
+// or lose condition, announces the end, works out the reward, advances the level number on a win
+// and shows the round-end window.
+
+#include "framework/core/managers/Manager.h"
+#include "framework/core/operations/OperationBase.h"
+#include "platform/assets/Fields.h"
+#include "platform/rx/DisposableBag.h"
+#include "platform/rx/ReactiveProperty.h"
+
+namespace Ketch::AppManagers {
+
+class MConfig;
+class MData;
+class MWorld;
+
+class MGame : public Loomwork::Core::ManagersCore::Manager<MGame> {
+public:
+    /// Money collected during the round; 0 at every round start, added to the base reward.
+    Platform::Rx::ReactiveProperty<int> AdditionalRoundReward{0};
+
+    /// The main menu's start action.
+    Platform::Tasks::Task<> LaunchRound();
+    /// Called by the win and lose bindings only.
+    Platform::Tasks::Task<> EndRound(bool victory);
+    void BindWin();
+    void BindLose();
+
+    static void Describe(Platform::Assets::Fields<MGame>&) {}
+
+protected:
+    Platform::Tasks::Task<> ManagerInitialization() override;
+
+private:
+    Platform::Rx::DisposableBag _roundDisposables;
+    MWorld* _mWorld = nullptr;
+    MData* _data = nullptr;
+    MConfig* _config = nullptr;
+};
+
+/// The hook gameplay start waits on; completes at once.
+class OnGameplayStartOperation : public Loomwork::Core::OperationsCore::OperationBase<> {
+public:
+    Platform::Tasks::Task<> Run() override;
+    static void Describe(Platform::Assets::Fields<OnGameplayStartOperation>&) {}
+};
+
+/// Waits 0.5 s of game time after a round ends.
+class OnGameplayFinishOperation : public Loomwork::Core::OperationsCore::OperationBase<bool> {
+public:
+    Platform::Tasks::Task<> Run(bool roundResult) override;
+    static void Describe(Platform::Assets::Fields<OnGameplayFinishOperation>&) {}
+};
+
+/// The win sequence, run by the finish zone: dance, finish camera, the character stops being a
+/// fighter, and half a second later the win condition.
+class OnPlayerWinOperation : public Loomwork::Core::OperationsCore::OperationBase<> {
+public:
+    Platform::Tasks::Task<> Run() override;
+    static void Describe(Platform::Assets::Fields<OnPlayerWinOperation>&) {}
+};
+
+/// Registered with the others; the death system raises the lose condition itself.
+class OnPlayerDeathOperation : public Loomwork::Core::OperationsCore::OperationBase<> {
+public:
+    Platform::Tasks::Task<> Run() override;
+    static void Describe(Platform::Assets::Fields<OnPlayerDeathOperation>&) {}
+};
+
+} // namespace Ketch::AppManagers
