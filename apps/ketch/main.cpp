@@ -27,6 +27,7 @@
 #include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/RenderDemo.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PrefsStore.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     }
     // Content types are registered (each module's RegisterTypes) before anything loads content.
     Animation::RegisterTypes(Assets::TypeRegistry::Global());
+    Render::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());
