@@ -7,6 +7,7 @@
 #include "game/app/AppTypes.h"
 #include "game/app/ContentValidation.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/opponents/OpponentsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::Components::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::Opponents::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
         options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
     if (options.ValidateContent)

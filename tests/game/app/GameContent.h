@@ -5,6 +5,7 @@
 #include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/opponents/OpponentsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
@@ -32,6 +33,7 @@ struct GameContent {
             Configs::RegisterTypes(registry);
             Components::RegisterTypes(registry);
             AppManagers::RegisterTypes(registry);
+            Opponents::RegisterTypes(registry);
             UI::RegisterTypes(registry);
             Platform::Animation::RegisterTypes(registry);
             return true;
