@@ -9,6 +9,9 @@
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/core/Engine.h"
 
 #include <filesystem>
@@ -34,6 +37,9 @@ struct GameContent {
             AppManagers::RegisterTypes(registry);
             UI::RegisterTypes(registry);
             Platform::Animation::RegisterTypes(registry);
+            Platform::Render::RegisterTypes(registry);
+            Platform::Physics::RegisterTypes(registry);
+            Platform::Navigation::RegisterTypes(registry);
             return true;
         }();
         (void)filled;

@@ -1,0 +1,31 @@
+#include "platform/animation/HumanoidBody.h"
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/assets/EnumNames.h"
+
+namespace Platform::Animation {
+
+static void Describe(Assets::EnumNames<HumanoidTeam>& e) {
+    e("Player", HumanoidTeam::Player)("Enemy", HumanoidTeam::Enemy);
+}
+
+void HumanoidBody::Describe(Assets::Fields<HumanoidBody>& f) {
+    f.Field("Team", &HumanoidBody::Team)
+        .Field("Controller", &HumanoidBody::Controller)
+        .Field("Ragdoll", &HumanoidBody::Ragdoll)
+        .Field("Dressed", &HumanoidBody::Dressed);
+}
+
+void HumanoidBody::OnCreate() {
+    if (_character.Root) return;
+    HumanoidOptions options;
+    options.Name = "Model";
+    options.Colors = Team == HumanoidTeam::Enemy ? HumanoidColors::Enemy() : HumanoidColors{};
+    if (Controller) options.Controller = Controller->Controller();
+    if (Dressed) options.Dress = HumanoidBuilder::MeshDress();
+    options.Ragdoll = Ragdoll;
+    _character = HumanoidBuilder::Build(Object().GetEngine(), options, &Object().GetTransform());
+    _character.Root->SetLayer(Object().Layer());
+}
+
+} // namespace Platform::Animation
