@@ -2,6 +2,7 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/assets/EnumNames.h"
+#include "platform/render/BlobShadow.h"
 
 namespace Platform::Animation {
 
@@ -26,6 +27,11 @@ void HumanoidBody::OnCreate() {
     options.Ragdoll = Ragdoll;
     _character = HumanoidBuilder::Build(Object().GetEngine(), options, &Object().GetTransform());
     _character.Root->SetLayer(Object().Layer());
+    // A shadow of the object's own stands in for the one the dress gives the hips.
+    if (Object().GetComponent<Render::BlobShadow>())
+        if (Transform* hips = _character.Bone(HumanoidSkeleton::kHips))
+            if (auto* hipsShadow = hips->Object().GetComponent<Render::BlobShadow>())
+                hipsShadow->SetEnabled(false);
 }
 
 } // namespace Platform::Animation
