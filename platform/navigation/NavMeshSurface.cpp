@@ -47,7 +47,8 @@ NavMeshSettings NavMeshSurface::Settings() const {
 
 bool NavMeshSurface::Bake() {
     NavigationWorld& world = NavigationWorld::Of(Object().GetEngine());
-    _report = world.Bake(Object(), Settings());
+    // At creation the level's other components are not activated yet: they count if switched on.
+    _report = world.Bake(Object(), Settings(), !IsActive());
     if (_report.Ok) _baked = world.Mesh();
     return _report.Ok;
 }

@@ -1,8 +1,8 @@
 // Bodies and colliders authored as content: fields, bad values, and a content-built scene that
 // simulates.
 
-#include "platform/assets/TypeRegistry.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/assets/TypeRegistry.h"
 #include "tests/platform/physics/PhysicsScene.h"
 #include "tests/support/ContentFixture.h"
 
@@ -12,10 +12,10 @@ using namespace Platform;
 using Platform::Physics::BoxCollider;
 using Platform::Physics::CapsuleCollider;
 using Platform::Physics::Interpolation;
-using Platform::Physics::RigidBody;
-using Platform::Physics::SphereCollider;
 using Platform::Physics::kRotationX;
 using Platform::Physics::kRotationZ;
+using Platform::Physics::RigidBody;
+using Platform::Physics::SphereCollider;
 
 namespace {
 
