@@ -23,7 +23,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/device/DeviceServices.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/net/WebRequests.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
     // Content types are registered (each module's RegisterTypes) before anything loads content.
     Animation::RegisterTypes(Assets::TypeRegistry::Global());
     Render::RegisterTypes(Assets::TypeRegistry::Global());
+    Physics::RegisterTypes(Assets::TypeRegistry::Global());
+    Navigation::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());

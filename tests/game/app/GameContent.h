@@ -10,6 +10,9 @@
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/core/Engine.h"
 
 #include <filesystem>
@@ -36,6 +39,9 @@ struct GameContent {
             Opponents::RegisterTypes(registry);
             UI::RegisterTypes(registry);
             Platform::Animation::RegisterTypes(registry);
+            Platform::Render::RegisterTypes(registry);
+            Platform::Physics::RegisterTypes(registry);
+            Platform::Navigation::RegisterTypes(registry);
             return true;
         }();
         (void)filled;
