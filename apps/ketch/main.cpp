@@ -16,6 +16,7 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/WindowHost.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/camera/CameraTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     // Content types are registered (each module's RegisterTypes) before anything loads content.
     Animation::RegisterTypes(Assets::TypeRegistry::Global());
     Render::RegisterTypes(Assets::TypeRegistry::Global());
+    Camera::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());
