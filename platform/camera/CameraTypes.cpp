@@ -44,6 +44,7 @@ void DescribeVirtualCamera(Fields<VirtualCamera>& f) {
         .Field("YawDamping", &VirtualCamera::YawDamping)
         .Field("LookAt", &VirtualCamera::LookAt)
         .Field("LookAtOffset", &VirtualCamera::LookAtOffset)
+        .Field("LookAtOffsetFollowsHeading", &VirtualCamera::LookAtOffsetFollowsHeading)
         .Field("AimDamping", &VirtualCamera::AimDamping);
 }
 void DescribeCameraBrain(Fields<CameraBrain>& f) {

@@ -8,7 +8,9 @@
 #include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/camera/CameraTypes.h"
 #include "platform/core/Engine.h"
 
 #include <filesystem>
@@ -34,6 +36,8 @@ struct GameContent {
             AppManagers::RegisterTypes(registry);
             UI::RegisterTypes(registry);
             Platform::Animation::RegisterTypes(registry);
+            Platform::Render::RegisterTypes(registry);
+            Platform::Camera::RegisterTypes(registry);
             return true;
         }();
         (void)filled;
