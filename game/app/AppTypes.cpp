@@ -3,7 +3,10 @@
 #include "game/app/AppCore.h"
 #include "game/app/AppLoader.h"
 #include "game/app/AppParameters.h"
+#include "game/app/ConstantLookAtCamera.h"
+#include "game/app/ESPlayerCamHelper.h"
 #include "game/app/MAds.h"
+#include "game/app/MCamera.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
 #include "game/app/MGame.h"
@@ -46,6 +49,9 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<AppLoader>();
     registry.Add<PreloadOperation>();
     registry.Add<OpenMainMenuOperation>();
+    registry.Add<MCamera>();
+    registry.Add<Systems::ESPlayerCamHelper>();
+    registry.Add<ConstantLookAtCamera>();
 }
 
 } // namespace Ketch::AppManagers

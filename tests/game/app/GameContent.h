@@ -10,10 +10,11 @@
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/camera/CameraTypes.h"
+#include "platform/core/Engine.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/core/Engine.h"
 
 #include <filesystem>
 
@@ -42,6 +43,7 @@ struct GameContent {
             Platform::Render::RegisterTypes(registry);
             Platform::Physics::RegisterTypes(registry);
             Platform::Navigation::RegisterTypes(registry);
+            Platform::Camera::RegisterTypes(registry);
             return true;
         }();
         (void)filled;
