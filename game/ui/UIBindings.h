@@ -25,9 +25,11 @@ inline void SetText(const Platform::Ref<Platform::UI::Text>& text, std::string v
 inline void BindNumberText(const Platform::Rx::ReactiveProperty<int32_t>& value,
                            const Platform::Ref<Platform::UI::Text>& label, std::string prefix, int offset,
                            Platform::Rx::DisposableBag& bag) {
-    value.Subscribe([label, prefix = std::move(prefix), offset](int32_t v) {
-        SetText(label, prefix + std::to_string(v + offset));
-    }).AddTo(bag);
+    value
+        .Subscribe([label, prefix = std::move(prefix), offset](int32_t v) {
+            SetText(label, prefix + std::to_string(v + offset));
+        })
+        .AddTo(bag);
 }
 
 } // namespace Ketch::UI

@@ -38,11 +38,11 @@ private:
     void Place(Piece& piece, float fade);
 
     int _count = 60;
-    float _duration = 2.2f;     // real seconds
-    float _speedMin = 900.0f;   // canvas units per second
+    float _duration = 2.2f;   // real seconds
+    float _speedMin = 900.0f; // canvas units per second
     float _speedMax = 1900.0f;
-    float _spread = 70.0f;      // degrees either side of straight up
-    float _gravity = 2600.0f;   // canvas units per second squared
+    float _spread = 70.0f;    // degrees either side of straight up
+    float _gravity = 2600.0f; // canvas units per second squared
     Platform::Vec2 _pieceSize{26.0f, 40.0f};
     std::vector<Platform::Color> _colors;
     std::vector<Piece> _pieces;

@@ -25,7 +25,8 @@ void UIElementJoystick::HideJoystick() {
 }
 
 void UIElementJoystick::SetPosition(Vec2 screenPosition) {
-    if (PUI::RectTransform* whole = _wholeJoystickRT.Get()) whole->AnchoredPosition = ToAnchoredPosition(screenPosition);
+    if (PUI::RectTransform* whole = _wholeJoystickRT.Get())
+        whole->AnchoredPosition = ToAnchoredPosition(screenPosition);
 }
 
 void UIElementJoystick::SetHandle(Vec2 offset) {

@@ -68,7 +68,9 @@ void UIPSettings::OnShowEnd() {
         bag);
     OnClick(
         _rateUsButton,
-        [] { Loomwork::Core::TaskExtension::RunParallel(Operations::Run<AppManagers::ShowRateUsOperation>()); },
+        [] {
+            Loomwork::Core::TaskExtension::RunParallel(Operations::Run<AppManagers::ShowRateUsOperation>());
+        },
         bag);
 }
 

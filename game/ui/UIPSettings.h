@@ -29,7 +29,8 @@ protected:
 
 private:
     friend struct UIAuthoring;
-    void BindIcon(const Platform::Rx::ReactiveProperty<bool>& enabled, const Platform::Ref<Platform::UI::Image>& icon);
+    void BindIcon(const Platform::Rx::ReactiveProperty<bool>& enabled,
+                  const Platform::Ref<Platform::UI::Image>& icon);
 
     Platform::Ref<Platform::UI::Button> _settingsButton;
     Platform::Ref<Platform::SceneObject> _openedPart;

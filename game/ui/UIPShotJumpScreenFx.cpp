@@ -38,12 +38,14 @@ void UIPShotJumpScreenFx::OnShowBegin() {
         .AddTo(_rotationDisposable);
 }
 
-Tasks::Task<> UIPShotJumpScreenFx::ScaleTo(float from, float to, float duration, Tasks::CancellationToken token) {
+Tasks::Task<> UIPShotJumpScreenFx::ScaleTo(float from, float to, float duration,
+                                           Tasks::CancellationToken token) {
     Ref<Platform::UI::RectTransform> target = _fxRT;
     return Lerp01(
         duration, TimeScaleType::UNSCALED,
         [target, from, to](float t) {
-            if (auto* rt = target.Get()) rt->GetTransform().SetLocalScale(Vec3(glm::mix(from, to, glm::min(t, 1.0f))));
+            if (auto* rt = target.Get())
+                rt->GetTransform().SetLocalScale(Vec3(glm::mix(from, to, glm::min(t, 1.0f))));
         },
         std::move(token));
 }

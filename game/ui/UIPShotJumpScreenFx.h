@@ -22,7 +22,8 @@ protected:
 
 private:
     friend struct UIAuthoring;
-    Platform::Tasks::Task<> ScaleTo(float from, float to, float duration, Platform::Tasks::CancellationToken token);
+    Platform::Tasks::Task<> ScaleTo(float from, float to, float duration,
+                                    Platform::Tasks::CancellationToken token);
     void SetScale(float scale);
 
     Platform::Ref<Platform::UI::RectTransform> _fxRT, _fxPart1RT, _fxPart2RT;

@@ -17,7 +17,8 @@ using Loomwork::Core::UI::Lerp01;
 namespace {
 /// The shared ease preset, or (with the presets' error logged) the UI's own.
 std::function<float(float)> Ease() {
-    if (const auto* curve = AppManagers::Curves::EaseInOut()) return [curve](float t) { return curve->Evaluate(t); };
+    if (const auto* curve = AppManagers::Curves::EaseInOut())
+        return [curve](float t) { return curve->Evaluate(t); };
     return &Loomwork::Core::UI::UIEaseInOut;
 }
 } // namespace
@@ -38,7 +39,8 @@ void UIPWriting::OnShowBegin() {
 Tasks::Task<> UIPWriting::ShowAnimation(Tasks::CancellationToken token) {
     return Lerp01(
         _scaleUpDuration, TimeScaleType::UNSCALED,
-        [this, ease = Ease()](float t) { SetScale(_scaleUpCurve.Evaluate(ease(glm::min(t, 1.0f)))); }, std::move(token));
+        [this, ease = Ease()](float t) { SetScale(_scaleUpCurve.Evaluate(ease(glm::min(t, 1.0f)))); },
+        std::move(token));
 }
 
 void UIPWriting::OnShowEnd() {
@@ -53,7 +55,8 @@ void UIPWriting::OnShowEnd() {
 Tasks::Task<> UIPWriting::HideAnimation(Tasks::CancellationToken token) {
     return Lerp01(
         _scaleDownDuration, TimeScaleType::UNSCALED,
-        [this, ease = Ease()](float t) { SetScale(glm::mix(1.0f, 0.0f, ease(glm::min(t, 1.0f)))); }, std::move(token));
+        [this, ease = Ease()](float t) { SetScale(glm::mix(1.0f, 0.0f, ease(glm::min(t, 1.0f)))); },
+        std::move(token));
 }
 
 void UIPWriting::Describe(Assets::Fields<UIPWriting>& f) {

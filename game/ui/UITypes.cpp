@@ -10,6 +10,7 @@
 #include "game/ui/UIPShotJumpScreenFx.h"
 #include "game/ui/UIPShotJumpTime.h"
 #include "game/ui/UIPWriting.h"
+#include "game/ui/UIPulse.h"
 #include "game/ui/UISafeArea.h"
 #include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWMain.h"
@@ -33,6 +34,7 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<UIPWriting>();
     registry.Add<UISafeArea>();
     registry.Add<UIConfetti>();
+    registry.Add<UIPulse>();
 }
 
 } // namespace Ketch::UI

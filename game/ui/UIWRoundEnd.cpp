@@ -56,7 +56,8 @@ void UIWRoundEnd::OnShowEnd() {
         Loomwork::Core::TaskExtension::RunParallel(Operations::Run<AppManagers::OpenMainMenuOperation>());
     };
     for (const Ref<Platform::UI::Button>* button : {&_continueButton, &_restartButton, &_noThanksButton})
-        if (Platform::UI::Button* b = button->Get()) b->OnClick.Subscribe(onFirstClick).AddTo(ButtonsBindingsDisposables());
+        if (Platform::UI::Button* b = button->Get())
+            b->OnClick.Subscribe(onFirstClick).AddTo(ButtonsBindingsDisposables());
 }
 
 void UIWRoundEnd::OnHideEnd() {
