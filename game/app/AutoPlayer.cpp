@@ -1,6 +1,7 @@
 #include "game/app/AutoPlayer.h"
 
 #include "framework/core/managers/Managers.h"
+#include "framework/modules/input/MInput.h"
 #include "framework/ui/UIManager.h"
 #include "game/app/MCamera.h"
 #include "game/app/MWorld.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kPointerId = 7;       // any id a real finger is unlikely to use
 constexpr double kMenuSettle = 0.8; // seconds a screen shows before the player acts on it
 constexpr double kRoundEndSettle = 1.2;
+constexpr double kGameplaySettle = 0.5;
 constexpr double kPathInterval = 0.25; // how often the route is planned again
 constexpr float kWaypointReach = 0.6f; // metres: a corner this close counts as passed
 
@@ -118,7 +120,8 @@ void AutoPlayer::Step(Engine& engine) {
         Platform::UI::Button* button = roundEnd->ContinueButton();
         if (!button || now - _screenSince < kRoundEndSettle || now < _nextActionAt) break;
         Vec2 at;
-        if (auto* rect = button->GetComponent<Platform::UI::RectTransform>(); rect && ScreenCentre(*rect, size, at)) {
+        if (auto* rect = button->GetComponent<Platform::UI::RectTransform>();
+            rect && ScreenCentre(*rect, size, at)) {
             Tap(engine, at);
             _nextActionAt = now + 1.5;
         }
@@ -163,9 +166,19 @@ void AutoPlayer::Steer(Engine& engine) {
     NextWaypoint(engine, from, goal, waypoint);
     const Vec2 stick = StickFor(camT->Forward(), waypoint - from);
 
+    const double now = engine.GetTime().UnscaledTotalTime();
+    if (now - _screenSince < kGameplaySettle) return;
     const Vec2 size = engine.GetInput().ScreenSize();
     if (!_pressed) {
         Press(engine, ThumbPoint(size));
+        _pressedAt = now;
+        return;
+    }
+    // A touch that landed on something else (a fade still covering the screen) never reaches
+    // the joystick: lift the finger and put it down again.
+    auto* input = Managers::Resolve<Loomwork::Modules::Input::MInput>();
+    if (input && !input->IsPressed.Value() && now - _pressedAt > 0.3) {
+        Release(engine);
         return;
     }
     // Near full deflection, but short of the distance at which the joystick's anchor starts to

@@ -38,6 +38,7 @@ private:
     double _screenSince = 0.0;  // unscaled time the current screen was first seen
     double _nextActionAt = 0.0; // no taps before this
     double _nextPathAt = 0.0;
+    double _pressedAt = 0.0;
     bool _pressed = false;
     bool _releaseNextFrame = false;
     Platform::Vec2 _pointer{0.0f};
