@@ -5,8 +5,10 @@
 #include "framework/modules/RegisterTypes.h"
 #include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
+#include "game/app/AutoPlayer.h"
 #include "game/app/ContentValidation.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/opponents/OpponentsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
@@ -17,6 +19,7 @@
 #include "platform/app/WindowHost.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/camera/CameraTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -88,12 +91,14 @@ int main(int argc, char** argv) {
     Render::RegisterTypes(Assets::TypeRegistry::Global());
     Physics::RegisterTypes(Assets::TypeRegistry::Global());
     Navigation::RegisterTypes(Assets::TypeRegistry::Global());
+    Camera::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::Components::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::Opponents::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
         options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
     if (options.ValidateContent)
@@ -180,10 +185,11 @@ int main(int argc, char** argv) {
             });
         }
         InputRecording recording;
-        if (!options.InputFile.empty())
-            engine.FrameStarted = [&script](Engine& e) {
-                script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
-            };
+        Ketch::AppManagers::AutoPlayer autoPlayer;
+        engine.FrameStarted = [&](Engine& e) {
+            if (!options.InputFile.empty()) script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
+            if (options.Autoplay) autoPlayer.Step(e);
+        };
         if (!options.RecordFile.empty()) recording.Attach(engine.GetInput());
 
         const std::set<std::string> scenes = RegisterBuiltInScenes(engine);
