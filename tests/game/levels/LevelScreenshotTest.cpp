@@ -46,7 +46,7 @@ TEST(LevelScreenshotTest, TheFirstLevelShowsItsLightGroundAheadOfTheStart) {
         SceneObject& cam = rt.Create("Camera");
         const Vec3 eye = spawn + Vec3(0, 7, -7);
         cam.GetTransform().SetPositionAndRotation(eye, Math::LookRotation(spawn + Vec3(0, 0, 5) - eye));
-        cam.AddComponent<Camera>();
+        cam.AddComponent<Render::Camera>();
         SceneObject& sun = rt.Create("Sun");
         sun.GetTransform().SetRotation(glm::quat(glm::radians(Vec3(50, -30, 0))));
         sun.AddComponent<Light>();
