@@ -136,7 +136,9 @@ bool AutoPlayer::NextWaypoint(Engine& engine, Vec3 from, Vec3 goal, Vec3& out) {
         _nextPathAt = now + kPathInterval;
         if (!Navigation::NavigationWorld::Of(engine).CalculatePath(from, goal, _path)) _path.Corners.clear();
     }
-    for (const Vec3& corner : _path.Corners) {
+    // The first corner is the start snapped onto the mesh, which may lie behind the character.
+    for (size_t i = 1; i < _path.Corners.size(); ++i) {
+        const Vec3& corner = _path.Corners[i];
         Vec3 d = corner - from;
         d.y = 0.0f;
         if (glm::length(d) > kWaypointReach) {
