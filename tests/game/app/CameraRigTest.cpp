@@ -83,6 +83,15 @@ TEST(CameraRigTest, FollowThenFinishByPriorityWithTheFinishLensOnTheRenderCamera
     s.rt.Step();
     EXPECT_EQ(s.brain->ActiveCamera(), &follow);
     EXPECT_EQ(s.Cam("FinishCam").Priority, 5);
+
+    // The character going with its level leaves the rig with nothing to follow, and no dangling binding.
+    s.rt.GetEngine().Destroy(*c.Object);
+    s.rt.Step(3);
+    EXPECT_EQ(follow.Follow.Get(), nullptr);
+    s.camera->EnableFinishCam();
+    s.camera->StartFollow(*s.MakeCharacter().GetEntity());
+    s.rt.Step();
+    EXPECT_EQ(s.brain->ActiveCamera(), &follow);
 }
 
 TEST(CameraRigTest, JumpCamSitsAboveFollowOrAimAndDeathResetsTheRest) {
