@@ -5,8 +5,10 @@
 #include "framework/modules/RegisterTypes.h"
 #include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
+#include "game/app/AutoPlayer.h"
 #include "game/app/ContentValidation.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/opponents/OpponentsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
@@ -16,14 +18,16 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/WindowHost.h"
 #include "platform/assets/ContentLibrary.h"
-#include "platform/camera/CameraTypes.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/camera/CameraTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/device/DeviceServices.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/net/WebRequests.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
@@ -85,6 +89,8 @@ int main(int argc, char** argv) {
     // Content types are registered (each module's RegisterTypes) before anything loads content.
     Animation::RegisterTypes(Assets::TypeRegistry::Global());
     Render::RegisterTypes(Assets::TypeRegistry::Global());
+    Physics::RegisterTypes(Assets::TypeRegistry::Global());
+    Navigation::RegisterTypes(Assets::TypeRegistry::Global());
     Camera::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
@@ -92,6 +98,7 @@ int main(int argc, char** argv) {
     Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::Components::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::Opponents::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
         options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
     if (options.ValidateContent)
@@ -178,10 +185,11 @@ int main(int argc, char** argv) {
             });
         }
         InputRecording recording;
-        if (!options.InputFile.empty())
-            engine.FrameStarted = [&script](Engine& e) {
-                script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
-            };
+        Ketch::AppManagers::AutoPlayer autoPlayer;
+        engine.FrameStarted = [&](Engine& e) {
+            if (!options.InputFile.empty()) script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
+            if (options.Autoplay) autoPlayer.Step(e);
+        };
         if (!options.RecordFile.empty()) recording.Attach(engine.GetInput());
 
         const std::set<std::string> scenes = RegisterBuiltInScenes(engine);

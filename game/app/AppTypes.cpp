@@ -9,6 +9,7 @@
 #include "game/app/MCamera.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
+#include "game/app/MGame.h"
 #include "game/app/MSound.h"
 #include "game/app/MWorld.h"
 #include "game/app/STempRoundEnd.h"
@@ -36,6 +37,11 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<MWorld>();
     registry.Add<LevelData>();
     registry.Add<OnLevelLoadedOperation>();
+    registry.Add<MGame>();
+    registry.Add<OnGameplayStartOperation>();
+    registry.Add<OnGameplayFinishOperation>();
+    registry.Add<OnPlayerWinOperation>();
+    registry.Add<OnPlayerDeathOperation>();
     registry.Add<MSound>();
     registry.Add<MVibrations>();
     registry.Add<AppParameters>();

@@ -9,6 +9,7 @@
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/tasks/Awaitables.h"
 
 namespace Ketch::AppManagers {
@@ -56,6 +57,11 @@ Tasks::Task<> MWorld::LoadLevel() {
     _currentLevel = Ref<SceneObject>(instance);
     auto* data = instance.GetComponent<LevelData>();
     CurrentLevel.SetValue(data);
+    Trace::Write({{"type", "level"},
+                  {"event", "loaded"},
+                  {"index", levelNumber},
+                  {"number", _currentLevelAnalyticsData.LevelNumber},
+                  {"name", _currentLevelAnalyticsData.LevelName}});
     // The player's character, when there is one to make and a place to put it.
     const Configs::CoreConfig* core = _config->Core();
     if (core && core->PlayerTemplate && data && data->PlayerSpawnPoint) {

@@ -1,12 +1,40 @@
 #include "game/ui/UITypes.h"
 
+#include "game/ui/UIConfetti.h"
+#include "game/ui/UIElementJoystick.h"
+#include "game/ui/UIPJoystick.h"
+#include "game/ui/UIPLevelIndicator.h"
+#include "game/ui/UIPMoneyIndicator.h"
+#include "game/ui/UIPRoundProgress.h"
+#include "game/ui/UIPSettings.h"
+#include "game/ui/UIPShotJumpScreenFx.h"
+#include "game/ui/UIPShotJumpTime.h"
+#include "game/ui/UIPWriting.h"
+#include "game/ui/UIPulse.h"
+#include "game/ui/UISafeArea.h"
+#include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWMain.h"
+#include "game/ui/UIWRoundEnd.h"
 #include "platform/assets/TypeRegistry.h"
 
 namespace Ketch::UI {
 
 void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<UIWMain>();
+    registry.Add<UIWGameplay>();
+    registry.Add<UIWRoundEnd>();
+    registry.Add<UIPRoundProgress>();
+    registry.Add<UIPLevelIndicator>();
+    registry.Add<UIPMoneyIndicator>();
+    registry.Add<UIPSettings>();
+    registry.Add<UIPJoystick>();
+    registry.Add<UIElementJoystick>();
+    registry.Add<UIPShotJumpScreenFx>();
+    registry.Add<UIPShotJumpTime>();
+    registry.Add<UIPWriting>();
+    registry.Add<UISafeArea>();
+    registry.Add<UIConfetti>();
+    registry.Add<UIPulse>();
 }
 
 } // namespace Ketch::UI

@@ -1,16 +1,85 @@
 #include "game/ui/UIWRoundEnd.h"
-// Placeholder bodies so the game links while the real implementation is written.
+
+#include "framework/core/TaskExtension.h"
+#include "framework/core/managers/Managers.h"
+#include "framework/core/operations/Operations.h"
+#include "game/app/AppCore.h"
+#include "game/app/MData.h"
+#include "game/ui/UIBindings.h"
+#include "game/ui/UIConfetti.h"
+
+#include <string>
 
 namespace Ketch::UI {
 
-Platform::Tasks::Task<> UIWRoundEnd::OnCreation() {
-    return {};
+using namespace Platform;
+using AppManagers::MData;
+using Loomwork::Core::ManagersCore::Managers;
+using Loomwork::Core::OperationsCore::Operations;
+
+Tasks::Task<> UIWRoundEnd::OnCreation() {
+    Ref<UIWRoundEnd> self(this);
+    MData* data = co_await Managers::ResolveAsync<MData>();
+    if (!self) co_return;
+    _data = data;
+    SetActive(_winParticles, _activateParticlesOnWin);
 }
-void UIWRoundEnd::OnShowBegin() {}
-void UIWRoundEnd::OnShowEnd() {}
-void UIWRoundEnd::OnHideEnd() {}
-void UIWRoundEnd::Describe(Platform::Assets::Fields<UIWRoundEnd>& f) {
-    f.Base<UIWindow>();
+
+void UIWRoundEnd::OnShowBegin() {
+    SetActive(_winVariant, _victory);
+    SetActive(_loseVariant, !_victory);
+    SetText(_rewardText, "+" + std::to_string(_reward));
+    const int shownLevel = (_data ? _data->LevelIndicator.Value() : 0) + 1;
+    SetText(_levelText1, "LEVEL " + std::to_string(shownLevel));
+    SetText(_levelText2, "LEVEL " + std::to_string(shownLevel));
+    if (_victory && _activateParticlesOnWin)
+        if (SceneObject* particles = _winParticles.Get())
+            if (auto* confetti = particles->GetComponent<UIConfetti>()) confetti->Play();
+    // No ads: the reward is paid without the watch-to-multiply offer.
+    SetActive(_withoutAdsWinPart, true);
+    SetActive(_withAdsWinPart, false);
+}
+
+void UIWRoundEnd::OnShowEnd() {
+    Ref<UIWRoundEnd> self(this);
+    auto onFirstClick = [self] {
+        UIWRoundEnd* w = self.Get();
+        if (!w) return;
+        // Continue, restart and no-thanks all leave; only the first click of any of them counts.
+        w->ButtonsBindingsDisposables().Clear();
+        if (w->_victory) {
+            if (w->_data)
+                w->_data->Money.SetValue(w->_data->Money.Value() + w->_reward);
+            else
+                w->LogError("No game data: the reward of " + std::to_string(w->_reward) + " is lost.");
+        }
+        Loomwork::Core::TaskExtension::RunParallel(Operations::Run<AppManagers::OpenMainMenuOperation>());
+    };
+    for (const Ref<Platform::UI::Button>* button : {&_continueButton, &_restartButton, &_noThanksButton})
+        if (Platform::UI::Button* b = button->Get())
+            b->OnClick.Subscribe(onFirstClick).AddTo(ButtonsBindingsDisposables());
+}
+
+void UIWRoundEnd::OnHideEnd() {
+    if (_victory && _data) _data->LevelIndicator.SetValue(_data->LevelIndicator.Value() + 1);
+}
+
+void UIWRoundEnd::Describe(Assets::Fields<UIWRoundEnd>& f) {
+    f.Base<UIWindow>()
+        .Field("_winVariant", &UIWRoundEnd::_winVariant)
+        .Field("_withAdsWinPart", &UIWRoundEnd::_withAdsWinPart)
+        .Field("_withoutAdsWinPart", &UIWRoundEnd::_withoutAdsWinPart)
+        .Field("_loseVariant", &UIWRoundEnd::_loseVariant)
+        .Field("_continueButton", &UIWRoundEnd::_continueButton)
+        .Field("_restartButton", &UIWRoundEnd::_restartButton)
+        .Field("_getX3Button", &UIWRoundEnd::_getX3Button)
+        .Field("_noThanksButton", &UIWRoundEnd::_noThanksButton)
+        .Field("_noThanksButtonDelay", &UIWRoundEnd::_noThanksButtonDelay)
+        .Field("_rewardText", &UIWRoundEnd::_rewardText)
+        .Field("_levelText1", &UIWRoundEnd::_levelText1)
+        .Field("_levelText2", &UIWRoundEnd::_levelText2)
+        .Field("_activateParticlesOnWin", &UIWRoundEnd::_activateParticlesOnWin)
+        .Field("_winParticles", &UIWRoundEnd::_winParticles);
 }
 
 } // namespace Ketch::UI

@@ -3,6 +3,7 @@
 
 #include "framework/ui/UIWindow.h"
 #include "platform/assets/Fields.h"
+#include "platform/assets/References.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 

@@ -1,0 +1,24 @@
+#pragma once
+// Shows the current level, as LEVEL N, following every change while shown.
+
+#include "framework/ui/UIPanel.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/References.h"
+#include "platform/ui/Graphic.h"
+
+namespace Ketch::UI {
+
+class UIPLevelIndicator : public Loomwork::Core::UI::UIWindowDependentPanel {
+public:
+    static void Describe(Platform::Assets::Fields<UIPLevelIndicator>& f);
+
+protected:
+    void OnShowBegin() override;
+
+private:
+    friend struct UIAuthoring;
+    Platform::Tasks::Task<> Bind();
+    Platform::Ref<Platform::UI::Text> _currentLevelText;
+};
+
+} // namespace Ketch::UI

@@ -1,0 +1,45 @@
+#include "game/ui/UIPRoundProgress.h"
+
+#include "framework/core/managers/Managers.h"
+#include "game/app/MData.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Ketch::UI {
+
+using namespace Platform;
+using AppManagers::MData;
+using Loomwork::Core::ManagersCore::Managers;
+
+Tasks::Task<> UIPRoundProgress::OnCreation() {
+    if (auto* text = _progressText.Get()) text->Object().SetActive(_withText);
+    Ref<UIPRoundProgress> self(this);
+    MData* data = co_await Managers::ResolveAsync<MData>();
+    if (self) _data = data;
+}
+
+void UIPRoundProgress::OnShowBegin() {
+    const int level = _data ? _data->Level.Value() : 0;
+    if (auto* text = _currentLevelText.Get()) text->SetText(std::to_string(level + 1));
+    if (auto* text = _nextLevelText.Get()) text->SetText(std::to_string(level + 2));
+}
+
+void UIPRoundProgress::SetProgress(float progress) {
+    progress = std::clamp(progress, 0.0f, 1.0f); // NaN stays NaN: treat it as empty
+    if (!(progress >= 0.0f)) progress = 0.0f;
+    if (auto* fill = _fillImage.Get()) fill->FillAmount = progress;
+    if (_withText)
+        if (auto* text = _progressText.Get()) text->SetText(std::to_string(int(progress * 100.0f)) + "%");
+}
+
+void UIPRoundProgress::Describe(Assets::Fields<UIPRoundProgress>& f) {
+    f.Base<UIWindowDependentPanel>()
+        .Field("_withText", &UIPRoundProgress::_withText)
+        .Field("_fillImage", &UIPRoundProgress::_fillImage)
+        .Field("_currentLevelText", &UIPRoundProgress::_currentLevelText)
+        .Field("_nextLevelText", &UIPRoundProgress::_nextLevelText)
+        .Field("_progressText", &UIPRoundProgress::_progressText);
+}
+
+} // namespace Ketch::UI

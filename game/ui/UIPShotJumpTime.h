@@ -1,0 +1,33 @@
+#pragma once
+// The time bar of a shot jump's shooting stage: drains from full to empty over the stage's length
+// in real seconds, whatever the game's time scale.
+
+#include "framework/ui/UIPanel.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/References.h"
+#include "platform/rx/DisposableBag.h"
+#include "platform/rx/ReactiveProperty.h"
+#include "platform/ui/Graphic.h"
+
+namespace Ketch::UI {
+
+class UIPShotJumpTime : public Loomwork::Core::UI::UIWindowDependentPanel {
+public:
+    /// Starts draining over `maxDuration` real seconds (again from full when already running).
+    void BindDuration(float maxDuration);
+    /// Real seconds since the last BindDuration.
+    float Elapsed() const { return _durationRP.Value(); }
+
+    static void Describe(Platform::Assets::Fields<UIPShotJumpTime>& f);
+
+protected:
+    void OnHideEnd() override { _progressDisposable.Clear(); }
+
+private:
+    friend struct UIAuthoring;
+    Platform::Ref<Platform::UI::Image> _fillImage;
+    Platform::Rx::ReactiveProperty<float> _durationRP{0.0f};
+    Platform::Rx::DisposableBag _progressDisposable;
+};
+
+} // namespace Ketch::UI

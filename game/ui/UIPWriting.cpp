@@ -1,0 +1,72 @@
+#include "game/ui/UIPWriting.h"
+
+#include "framework/core/TaskExtension.h"
+#include "framework/ui/UITweens.h"
+#include "game/app/Curves.h"
+#include "platform/core/Transform.h"
+#include "platform/rx/FrameStreams.h"
+
+#include <functional>
+
+namespace Ketch::UI {
+
+using namespace Platform;
+using Loomwork::Core::TimeScaleType;
+using Loomwork::Core::UI::Lerp01;
+
+namespace {
+/// The shared ease preset, or (with the presets' error logged) the UI's own.
+std::function<float(float)> Ease() {
+    if (const auto* curve = AppManagers::Curves::EaseInOut())
+        return [curve](float t) { return curve->Evaluate(t); };
+    return &Loomwork::Core::UI::UIEaseInOut;
+}
+} // namespace
+
+Tasks::Task<> UIPWriting::Show(std::string text) {
+    if (auto* label = _writingText.Get()) label->SetText(std::move(text));
+    return UIEntity::Show(true);
+}
+
+void UIPWriting::SetScale(float scale) {
+    if (auto* rt = _writingRT.Get()) rt->GetTransform().SetLocalScale(Vec3(scale));
+}
+
+void UIPWriting::OnShowBegin() {
+    SetScale(0.0f);
+}
+
+Tasks::Task<> UIPWriting::ShowAnimation(Tasks::CancellationToken token) {
+    return Lerp01(
+        _scaleUpDuration, TimeScaleType::UNSCALED,
+        [this, ease = Ease()](float t) { SetScale(_scaleUpCurve.Evaluate(ease(glm::min(t, 1.0f)))); },
+        std::move(token));
+}
+
+void UIPWriting::OnShowEnd() {
+    Ref<UIPWriting> self(this);
+    Rx::Timer(_swowDuration, Clock::Scaled)
+        .Subscribe([self] {
+            if (UIPWriting* w = self.Get()) Loomwork::Core::TaskExtension::RunParallel(w->Hide(true));
+        })
+        .AddTo(ShowtimeDisposables());
+}
+
+Tasks::Task<> UIPWriting::HideAnimation(Tasks::CancellationToken token) {
+    return Lerp01(
+        _scaleDownDuration, TimeScaleType::UNSCALED,
+        [this, ease = Ease()](float t) { SetScale(glm::mix(1.0f, 0.0f, ease(glm::min(t, 1.0f)))); },
+        std::move(token));
+}
+
+void UIPWriting::Describe(Assets::Fields<UIPWriting>& f) {
+    f.Base<UIWindowDependentPanel>()
+        .Field("_writingRT", &UIPWriting::_writingRT)
+        .Field("_writingText", &UIPWriting::_writingText)
+        .Field("_scaleUpCurve", &UIPWriting::_scaleUpCurve)
+        .Field("_scaleUpDuration", &UIPWriting::_scaleUpDuration)
+        .Field("_scaleDownDuration", &UIPWriting::_scaleDownDuration)
+        .Field("_swowDuration", &UIPWriting::_swowDuration);
+}
+
+} // namespace Ketch::UI
