@@ -128,7 +128,11 @@ int main(int argc, char** argv) {
         host = std::make_unique<HeadlessHost>(IVec2{options.WindowWidth, options.WindowHeight});
         backend = std::make_unique<Render::NullBackend>();
     } else {
-        auto window = std::make_unique<WindowHost>(WindowConfig{options.WindowWidth, options.WindowHeight});
+        WindowConfig config{options.WindowWidth, options.WindowHeight};
+        // A screenshot names a frame: every frame is 1/60 s of game time, however slow the drawing,
+        // so the same command gives the same picture.
+        config.VirtualClock = screenshot;
+        auto window = std::make_unique<WindowHost>(config);
         std::string error;
         if (!window->Open(error)) {
             std::fprintf(stderr,

@@ -31,7 +31,7 @@ constexpr double kMenuSettle = 0.8; // seconds a screen shows before the player 
 constexpr double kRoundEndSettle = 1.2;
 constexpr double kGameplaySettle = 0.5;
 constexpr double kPathInterval = 0.25; // how often the route is planned again
-constexpr float kWaypointReach = 0.6f; // metres: a corner this close counts as passed
+constexpr float kWaypointReach = 0.3f; // metres: a corner this close counts as passed
 
 // Where the thumb lands: centre, in the lower third of a portrait screen.
 Vec2 ThumbPoint(Vec2 screen) {

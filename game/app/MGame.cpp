@@ -20,6 +20,7 @@
 #include "platform/core/Random.h"
 #include "platform/tasks/Awaitables.h"
 
+#include <exception>
 #include <string>
 
 namespace Ketch::AppManagers {
@@ -47,9 +48,16 @@ Tasks::Task<> MGame::LaunchRound() {
     if (!AppParameters::LoadLevelInMenu) {
         co_await UIM::Fade(0.5f);
         if (!self) co_return;
-        if (_mWorld) co_await _mWorld->LoadLevel();
-        if (!self) co_return;
+        // A load that fails still lifts the fade, so the failure does not leave a black screen.
+        std::exception_ptr failure;
+        try {
+            if (_mWorld) co_await _mWorld->LoadLevel();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         RunParallel(UIM::FadeOut(1.0f));
+        if (failure) std::rethrow_exception(failure);
+        if (!self) co_return;
     }
     RunParallel(UIM::ShowWindowWithTransition<UI::UIWGameplay>("CrossFade"));
     co_await Operations::Run<OnGameplayStartOperation>();

@@ -138,6 +138,19 @@ TEST(RoundFlowTest, AWholeCycleFromTheMenuBackToTheMenu) {
     }
 }
 
+TEST(RoundFlowTest, ALaunchWhoseLoadFailsStartsNoRoundAndLiftsTheFade) {
+    RoundScene s(false);
+    ASSERT_TRUE(s.Ready()) << s.rt.LogText();
+    RoundEvents events;
+    s.data->Level.SetValue(-1);
+    auto launch = s.game->LaunchRound();
+    s.rt.StepSeconds(2.0);
+    EXPECT_TRUE(launch.IsFaulted());
+    EXPECT_EQ(events.Started, 0);
+    EXPECT_EQ(s.ui->FadeGroup()->Alpha, 0.0f);
+    EXPECT_EQ(s.rt.Errors("level index is less than 0!"), 1u);
+}
+
 TEST(RoundFlowTest, TheWinSequenceStopsTheCharacterAndWinsHalfASecondLater) {
     LaunchedRound s;
     ASSERT_TRUE(s.Ready()) << s.rt.LogText();

@@ -78,6 +78,7 @@ struct RoundScene {
     AppManagers::MWorld* world = nullptr;
     AppManagers::MData* data = nullptr;
     Loomwork::Core::UI::UIManager* ui = nullptr;
+    bool loaded = false;
 
     explicit RoundScene(bool loadLevelInMenu) {
         AppManagers::AppParameters::LoadLevelInMenu = loadLevelInMenu;
@@ -105,7 +106,6 @@ struct RoundScene {
         auto load = world->LoadLevel();
         rt.Step(4);
     }
-    bool loaded = false;
 };
 
 } // namespace Ketch::Testing

@@ -1,0 +1,79 @@
+// Every level file of the game: it loads without problems, the player starts just above the
+// ground, and the navigation mesh leads from the start to the finish.
+
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "tests/game/levels/LevelTypes.h"
+#include "tests/support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+namespace {
+
+struct LevelCase {
+    const char* File;
+    float MinPathLength; // metres from the start to the finish (corners cut)
+};
+
+class LevelFilesTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelFilesTest, LoadsStartsOnTheGroundAndLeadsToTheFinish) {
+    const LevelCase& level = GetParam();
+    Testing::TestRuntime rt;
+    Physics::PhysicsWorld& physics = Physics::PhysicsWorld::Of(rt.GetEngine());
+    ASSERT_TRUE(physics.LoadSettings((Ketch::Testing::RealContent() / "project/physics.json").string()));
+    Assets::ContentLibrary library(Ketch::Testing::RealContent(), Ketch::Testing::LevelTypes());
+    auto level_template = library.LoadTemplate(level.File);
+    std::string problems;
+    for (auto& p : library.Problems())
+        problems += p.Message() + "\n";
+    ASSERT_NE(level_template, nullptr) << problems;
+    EXPECT_TRUE(library.Problems().empty()) << problems;
+    ASSERT_TRUE(level_template->RootHas<Ketch::AppManagers::LevelData>());
+
+    SceneObject& root = level_template->Instantiate(rt.GetEngine(), Vec3(0.0f), Quat(1, 0, 0, 0));
+    rt.Step(3);
+    auto* data = root.GetComponent<Ketch::AppManagers::LevelData>();
+    ASSERT_NE(data->PlayerSpawnPoint.Get(), nullptr) << "a spawn point";
+    const Vec3 spawn = data->PlayerSpawnPoint->GetTransform().Position();
+
+    // Just above the ground: the first thing below is a ground collider, less than half a metre down.
+    Physics::RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(spawn, {0, -1, 0}, hit, 10.0f));
+    EXPECT_GT(hit.Distance, 0.0f);
+    EXPECT_LT(hit.Distance, 0.5f);
+    EXPECT_EQ(hit.HitCollider->Layer(), physics.NameToLayer("Ground"));
+
+    // The finish: a trigger on the zone layer, with its two fountains.
+    Transform* zone = root.GetTransform().Find("Finish/Zone");
+    ASSERT_NE(zone, nullptr);
+    auto* trigger = zone->Object().GetComponent<Physics::BoxCollider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->IsTrigger());
+    EXPECT_EQ(zone->Object().Layer(), physics.NameToLayer("Zone"));
+
+    auto* surface = root.GetComponent<Navigation::NavMeshSurface>();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(surface->Report().Ok) << surface->Report().Error;
+    Navigation::NavPath path;
+    const Vec3 goal = zone->Position() - Vec3(0, 1.5f, 0); // the zone's foot
+    ASSERT_TRUE(Navigation::NavigationWorld::Of(rt.GetEngine()).CalculatePath(spawn, goal, path));
+    EXPECT_EQ(path.Status, Navigation::PathStatus::Complete);
+    EXPECT_LT(glm::distance(path.Corners.back(), goal), 0.5f);
+    EXPECT_GT(path.Length(), level.MinPathLength);
+    EXPECT_GE(path.Corners.size(), 4u) << "a few turns, not one straight line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFilesTest,
+                         ::testing::Values(LevelCase{"levels/Level1.json", 30.0f},
+                                           LevelCase{"levels/Level2.json", 50.0f},
+                                           LevelCase{"levels/Level3.json", 80.0f}),
+                         [](const auto& info) {
+                             std::string name = info.param.File;
+                             return name.substr(7, name.size() - 12); // "Level1"
+                         });
+
+} // namespace
