@@ -1,9 +1,14 @@
+#include "framework/core/operations/Operations.h"
 #include "game/app/ConstantLookAtCamera.h"
 #include "game/app/ESPlayerCamHelper.h"
 #include "game/app/Events.h"
 #include "game/app/MCamera.h"
+#include "game/app/MData.h"
+#include "game/app/MWorld.h"
 #include "platform/camera/CameraShake.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/IPrefsBackend.h"
+#include "platform/storage/PrefsStore.h"
 #include "tests/game/app/CameraRigScene.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +83,15 @@ TEST(CameraRigTest, FollowThenFinishByPriorityWithTheFinishLensOnTheRenderCamera
     s.rt.Step();
     EXPECT_EQ(s.brain->ActiveCamera(), &follow);
     EXPECT_EQ(s.Cam("FinishCam").Priority, 5);
+
+    // The character going with its level leaves the rig with nothing to follow, and no dangling binding.
+    s.rt.GetEngine().Destroy(*c.Object);
+    s.rt.Step(3);
+    EXPECT_EQ(follow.Follow.Get(), nullptr);
+    s.camera->EnableFinishCam();
+    s.camera->StartFollow(*s.MakeCharacter().GetEntity());
+    s.rt.Step();
+    EXPECT_EQ(s.brain->ActiveCamera(), &follow);
 }
 
 TEST(CameraRigTest, JumpCamSitsAboveFollowOrAimAndDeathResetsTheRest) {
@@ -215,6 +229,38 @@ TEST(CameraRigTest, ConstantLookAtCameraTurnsItsObjectTheWayTheCameraLooks) {
     s.rt.Step(3);
     const Vec3 want = s.camera->CamT()->Forward();
     EXPECT_NEAR(glm::distance(label.GetTransform().Forward(), want), 0.0f, 1e-3f);
+}
+
+TEST(CameraRigTest, TwoFramesAfterALevelLoadTheRigFollowsTheWorldsPlayer) {
+    for (bool withPlayer : {true, false}) {
+        Storage::PrefsStore prefs{std::make_unique<Storage::MemoryPrefsBackend>()};
+        CameraRigScene s;
+        ASSERT_NE(s.camera, nullptr);
+        s.rt.GetEngine().SetService(&prefs);
+        {
+            Engine::BuildScope scope(s.rt.GetEngine());
+            s.rt.Create("MData").AddComponent<MData>();
+            s.rt.Create("MWorld").AddComponent<MWorld>();
+            auto& ops = s.rt.Create("Operations");
+            ops.AddComponent<OnLevelLoadedOperation>();
+            ops.AddComponent<Loomwork::Core::OperationsCore::Operations>();
+        }
+        RigCharacter c = s.MakeCharacter();
+        auto& player = c.Object->AddComponent<Ketch::Components::CPlayer>();
+        s.rt.Step(2);
+        auto* world = Managers::Resolve<MWorld>();
+        ASSERT_NE(world, nullptr) << s.rt.LogText();
+        if (withPlayer) world->Player.SetValue(&player);
+        s.rt.ClearLog();
+        auto run = Loomwork::Core::OperationsCore::Operations::Run<OnLevelLoadedOperation>();
+        s.rt.Step();
+        EXPECT_EQ(s.Cam("FollowCam").Follow.Get(), nullptr);
+        s.rt.Step(2);
+        EXPECT_TRUE(run.IsCompleted());
+        EXPECT_FALSE(run.IsFaulted());
+        EXPECT_EQ(s.Cam("FollowCam").Follow.Get(), withPlayer ? c.Helper->CamFocusT.Get() : nullptr);
+        EXPECT_EQ(s.rt.Errors(), 0u) << s.rt.LogText();
+    }
 }
 
 } // namespace
