@@ -21,6 +21,7 @@ struct MInputSettings {
     static void SetSurface(MInput& m, Platform::UI::Image& image) {
         m._inputImage = Platform::Ref<Platform::UI::Image>(image);
     }
+    static void UsePresetAnchor(MInput& m, bool preset) { m._usePresetAnchorPosition = preset; }
 };
 } // namespace Loomwork::Modules::Input
 
