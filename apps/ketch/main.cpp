@@ -5,8 +5,10 @@
 #include "framework/modules/RegisterTypes.h"
 #include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
+#include "game/app/AutoPlayer.h"
 #include "game/app/ContentValidation.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/opponents/OpponentsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
@@ -17,12 +19,15 @@
 #include "platform/app/WindowHost.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/camera/CameraTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/device/DeviceServices.h"
+#include "platform/navigation/NavigationTypes.h"
 #include "platform/net/WebRequests.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
@@ -84,12 +89,16 @@ int main(int argc, char** argv) {
     // Content types are registered (each module's RegisterTypes) before anything loads content.
     Animation::RegisterTypes(Assets::TypeRegistry::Global());
     Render::RegisterTypes(Assets::TypeRegistry::Global());
+    Physics::RegisterTypes(Assets::TypeRegistry::Global());
+    Navigation::RegisterTypes(Assets::TypeRegistry::Global());
+    Camera::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
     Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::Components::RegisterTypes(Assets::TypeRegistry::Global());
     Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
+    Ketch::Opponents::RegisterTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
         options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
     if (options.ValidateContent)
@@ -119,7 +128,11 @@ int main(int argc, char** argv) {
         host = std::make_unique<HeadlessHost>(IVec2{options.WindowWidth, options.WindowHeight});
         backend = std::make_unique<Render::NullBackend>();
     } else {
-        auto window = std::make_unique<WindowHost>(WindowConfig{options.WindowWidth, options.WindowHeight});
+        WindowConfig config{options.WindowWidth, options.WindowHeight};
+        // A screenshot names a frame: every frame is 1/60 s of game time, however slow the drawing,
+        // so the same command gives the same picture.
+        config.VirtualClock = screenshot;
+        auto window = std::make_unique<WindowHost>(config);
         std::string error;
         if (!window->Open(error)) {
             std::fprintf(stderr,
@@ -176,10 +189,11 @@ int main(int argc, char** argv) {
             });
         }
         InputRecording recording;
-        if (!options.InputFile.empty())
-            engine.FrameStarted = [&script](Engine& e) {
-                script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
-            };
+        Ketch::AppManagers::AutoPlayer autoPlayer;
+        engine.FrameStarted = [&](Engine& e) {
+            if (!options.InputFile.empty()) script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
+            if (options.Autoplay) autoPlayer.Step(e);
+        };
         if (!options.RecordFile.empty()) recording.Attach(engine.GetInput());
 
         const std::set<std::string> scenes = RegisterBuiltInScenes(engine);

@@ -79,8 +79,11 @@ Tasks::Task<> OpenMainMenuOperation::Run() {
         co_await UIM::ShowWindow<UI::UIWMain>(true);
     } else if (AppParameters::LoadLevelInMenu && world) {
         // The level loads while the transition covers the screen.
-        co_await UIM::ShowWindowWithTransition<UI::UIWMain>("ImageWithEmptyCenter",
-                                                            [world] { return world->LoadLevel(); });
+        Ref<MWorld> worldRef(world);
+        co_await UIM::ShowWindowWithTransition<UI::UIWMain>("ImageWithEmptyCenter", [worldRef] {
+            MWorld* w = worldRef.Get();
+            return w ? w->LoadLevel() : Tasks::CompletedTask();
+        });
     } else {
         if (world) co_await world->UnloadLevel();
         co_await UIM::ShowWindow<UI::UIWMain>(true);

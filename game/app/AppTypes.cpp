@@ -3,9 +3,13 @@
 #include "game/app/AppCore.h"
 #include "game/app/AppLoader.h"
 #include "game/app/AppParameters.h"
+#include "game/app/ConstantLookAtCamera.h"
+#include "game/app/ESPlayerCamHelper.h"
 #include "game/app/MAds.h"
+#include "game/app/MCamera.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
+#include "game/app/MGame.h"
 #include "game/app/MSound.h"
 #include "game/app/MWorld.h"
 #include "game/app/STempRoundEnd.h"
@@ -33,6 +37,11 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<MWorld>();
     registry.Add<LevelData>();
     registry.Add<OnLevelLoadedOperation>();
+    registry.Add<MGame>();
+    registry.Add<OnGameplayStartOperation>();
+    registry.Add<OnGameplayFinishOperation>();
+    registry.Add<OnPlayerWinOperation>();
+    registry.Add<OnPlayerDeathOperation>();
     registry.Add<MSound>();
     registry.Add<MVibrations>();
     registry.Add<AppParameters>();
@@ -40,6 +49,9 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<AppLoader>();
     registry.Add<PreloadOperation>();
     registry.Add<OpenMainMenuOperation>();
+    registry.Add<MCamera>();
+    registry.Add<Systems::ESPlayerCamHelper>();
+    registry.Add<ConstantLookAtCamera>();
 }
 
 } // namespace Ketch::AppManagers

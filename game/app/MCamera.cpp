@@ -1,24 +1,191 @@
 #include "game/app/MCamera.h"
-// Placeholder bodies so the game links while the real implementation is written.
+
+#include "framework/core/managers/Managers.h"
+#include "game/app/MConfig.h"
+#include "game/player/CPlayerCamHelper.h"
+#include "game/player/CPlayerMovement.h"
+#include "platform/assets/References.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/math/MathFunctions.h"
+#include "platform/rx/FrameStreams.h"
+
+#include <cmath>
+#include <memory>
 
 namespace Ketch::AppManagers {
 
-Platform::Transform* MCamera::CamT() const {
-    return nullptr;
+using namespace Platform;
+using Camera::VirtualCamera;
+using Loomwork::Core::ManagersCore::Managers;
+
+namespace {
+constexpr int kLowPriority = 5;
+constexpr int kLivePriority = 20;
+constexpr int kJumpPriority = 25;
+constexpr float kYawDampSmoothTime = 0.3f;
+
+void SetPriority(const Ref<VirtualCamera>& camera, int priority) {
+    if (VirtualCamera* c = camera.Get()) c->Priority = priority;
 }
-void MCamera::StartFollow(Loomwork::Core::ECS::Entity&) {}
-void MCamera::SetAimTarget(Platform::Transform*) {}
-void MCamera::ResetAllCamsPriorities() {}
-void MCamera::EnableFollowCam() {}
-void MCamera::EnableAimCam() {}
-void MCamera::EnableJumpCam() {}
-void MCamera::DisableJumpCam() {}
-void MCamera::EnableDeathCam() {}
-void MCamera::EnableFinishCam() {}
-void MCamera::Describe(Platform::Assets::Fields<MCamera>&) {}
-Platform::Tasks::Task<> MCamera::ManagerInitialization() {
-    return Platform::Tasks::CompletedTask();
+} // namespace
+
+void MCamera::Describe(Assets::Fields<MCamera>& f) {
+    f.Field("_mainCamera", &MCamera::_mainCamera)
+        .Field("_followCam", &MCamera::_followCam)
+        .Field("_aimCam", &MCamera::_aimCam)
+        .Field("_shotJumpCam", &MCamera::_shotJumpCam)
+        .Field("_deathCam", &MCamera::_deathCam)
+        .Field("_finishCam", &MCamera::_finishCam)
+        .Field("_aimCamTargetGroup", &MCamera::_aimCamTargetGroup)
+        .Field("_followCamYawDampCurve", &MCamera::_followCamYawDampCurve);
 }
-void MCamera::OnManagerDisable() {}
+
+Transform* MCamera::CamT() const {
+    Render::Camera* camera = _mainCamera.Get();
+    return camera ? &camera->GetTransform() : nullptr;
+}
+
+Tasks::Task<> MCamera::ManagerInitialization() {
+    if (!_mainCamera) {
+        Log::Error("[CameraManager]: Main camera is not stated", &Object());
+        AbortRegistration();
+        co_return;
+    }
+    _mConfig = co_await Managers::ResolveAsync<MConfig>();
+    _camConf = _mConfig ? _mConfig->Camera() : nullptr;
+    _allCams = {_followCam, _aimCam, _shotJumpCam, _deathCam, _finishCam};
+    if (auto* group = _aimCamTargetGroup.Get()) {
+        group->Targets.assign(2, {});
+        group->Targets[0].Weight = 5.0f;
+        group->Targets[1].Weight = 1.0f;
+    }
+    // The brain blends the lens too; the renderer draws with the camera on the brain's object.
+    if (auto* brain = _mainCamera->Object().GetComponent<Camera::CameraBrain>()) {
+        brain->ApplyFieldOfView = [camera = _mainCamera](float fov) {
+            if (Render::Camera* c = camera.Get()) c->FieldOfView = fov;
+        };
+    } else {
+        LogWarning("the main camera has no CameraBrain; virtual cameras will not move it");
+    }
+}
+
+void MCamera::OnManagerDisable() {
+    _targetFollowDisposables.Clear();
+}
+
+void MCamera::StartFollow(Loomwork::Core::ECS::Entity& ePlayer) {
+    _targetFollowDisposables.Clear();
+    ResetAllCamsPriorities();
+    EnableFollowCam();
+
+    auto* movement = ePlayer.EComponent<Components::CPlayerMovement>();
+    auto* helper = ePlayer.EComponent<Components::CPlayerCamHelper>();
+    if (!movement || !helper) {
+        LogError("StartFollow: '" + ePlayer.Object().Name() + "' has no CPlayerMovement or CPlayerCamHelper");
+        return;
+    }
+    Ref<SceneObject> character(movement->Object());
+
+    if (VirtualCamera* follow = _followCam.Get()) {
+        follow->Follow.Reset();
+        follow->LookAt.Reset();
+        follow->Follow = helper->CamFocusT;
+        follow->LookAt = character;
+        follow->PreviousStateIsValid = false; // snap to the new target, no blend from the old one
+    }
+    auto point = [](const Ref<VirtualCamera>& camera, const Ref<SceneObject>& follow,
+                    const Ref<SceneObject>& lookAt) {
+        if (VirtualCamera* c = camera.Get()) {
+            c->Follow = follow;
+            c->LookAt = lookAt;
+        }
+    };
+    point(_aimCam, helper->CamFocusT, character);
+    point(_shotJumpCam, helper->ShotJumpCamFocusT, character);
+    // Looks at the ragdoll's head once the character has a ragdoll component; until then at the
+    // character itself.
+    point(_deathCam, helper->DeathCamFocusT, character);
+    point(_finishCam, helper->FinishCamFocusT, character);
+    if (auto* group = _aimCamTargetGroup.Get(); group && !group->Targets.empty())
+        group->Targets[0].Object = character;
+
+    // Yaw damping eases towards a target that the steering sets.
+    struct YawDamp {
+        float Target = 0.0f;
+        float Velocity = 0.0f;
+        Rx::Subscription Steering;
+    };
+    auto state = std::make_shared<YawDamp>();
+    Rx::EveryTick()
+        .Subscribe([this, state] {
+            if (VirtualCamera* follow = _followCam.Get())
+                follow->YawDamping =
+                    Math::SmoothDamp(follow->YawDamping, state->Target, state->Velocity, kYawDampSmoothTime,
+                                     Engine::Current().GetTime().DeltaTime());
+        })
+        .AddTo(_targetFollowDisposables);
+    Ref<Components::CPlayerMovement> movementRef(movement);
+    movement->IsMoving.AsObservable()
+        .DistinctUntilChanged()
+        .Subscribe([this, state, movementRef](bool moving) {
+            state->Steering.Dispose();
+            state->Steering = {};
+            const float minDamping = _camConf ? _camConf->MinLawDamping : 0.0f;
+            const float maxDamping = _camConf ? _camConf->MaxLawDamping : 0.0f;
+            if (!moving) {
+                state->Target = _camConf ? _camConf->NotMovingDamping : 0.0f;
+                return;
+            }
+            if (!movementRef) return;
+            state->Steering =
+                movementRef->InputAngle.Subscribe([this, state, minDamping, maxDamping](float a) {
+                    state->Target =
+                        Math::Lerp(minDamping, maxDamping, _followCamYawDampCurve.Evaluate(std::abs(a)));
+                });
+        })
+        .AddTo(_targetFollowDisposables);
+    Rx::Subscription::FromAction([state] { state->Steering.Dispose(); }).AddTo(_targetFollowDisposables);
+}
+
+void MCamera::SetAimTarget(Transform* aimTargetT) {
+    auto* group = _aimCamTargetGroup.Get();
+    if (!group || group->Targets.size() < 2) return;
+    group->Targets[1].Object = aimTargetT ? Ref<SceneObject>(aimTargetT->Object()) : Ref<SceneObject>();
+}
+
+void MCamera::ResetAllCamsPriorities() {
+    for (const auto& camera : _allCams)
+        SetPriority(camera, kLowPriority);
+}
+
+void MCamera::EnableFollowCam() {
+    SetPriority(_followCam, kLivePriority);
+    SetPriority(_aimCam, kLowPriority);
+}
+
+void MCamera::EnableAimCam() {
+    SetPriority(_aimCam, kLivePriority);
+    SetPriority(_followCam, kLowPriority);
+}
+
+void MCamera::EnableJumpCam() {
+    SetPriority(_shotJumpCam, kJumpPriority);
+}
+
+void MCamera::DisableJumpCam() {
+    SetPriority(_shotJumpCam, kLowPriority);
+}
+
+void MCamera::EnableDeathCam() {
+    ResetAllCamsPriorities();
+    SetPriority(_deathCam, kLivePriority);
+}
+
+void MCamera::EnableFinishCam() {
+    ResetAllCamsPriorities();
+    SetPriority(_finishCam, kLivePriority);
+}
 
 } // namespace Ketch::AppManagers

@@ -31,6 +31,8 @@ public:
 
 protected:
     Platform::Tasks::Task<> ManagerInitialization() override;
+    /// A round still bound when the manager goes is abandoned: its end is never announced.
+    void OnManagerDisable() override;
 
 private:
     Platform::Rx::DisposableBag _roundDisposables;

@@ -3,10 +3,13 @@
 #include "framework/core/managers/Managers.h"
 #include "framework/core/operations/Operations.h"
 #include "game/app/LevelChoice.h"
+#include "game/app/MCamera.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/tasks/Awaitables.h"
 
 namespace Ketch::AppManagers {
@@ -54,6 +57,11 @@ Tasks::Task<> MWorld::LoadLevel() {
     _currentLevel = Ref<SceneObject>(instance);
     auto* data = instance.GetComponent<LevelData>();
     CurrentLevel.SetValue(data);
+    Trace::Write({{"type", "level"},
+                  {"event", "loaded"},
+                  {"index", levelNumber},
+                  {"number", _currentLevelAnalyticsData.LevelNumber},
+                  {"name", _currentLevelAnalyticsData.LevelName}});
     // The player's character, when there is one to make and a place to put it.
     const Configs::CoreConfig* core = _config->Core();
     if (core && core->PlayerTemplate && data && data->PlayerSpawnPoint) {
@@ -67,10 +75,18 @@ Tasks::Task<> MWorld::LoadLevel() {
 }
 
 Tasks::Task<> OnLevelLoadedOperation::Run() {
-    co_await Managers::ResolveAsync<MWorld>();
+    MWorld* world = co_await Managers::ResolveAsync<MWorld>();
     co_await Tasks::NextFrame();
     co_await Tasks::NextFrame();
-    // The camera rig's manager starts following MWorld.Player here once it exists.
+    Components::CPlayer* player = world ? world->Player.Value() : nullptr;
+    if (!player) co_return; // nothing to follow
+    // Taken now rather than awaited: a scene without a camera rig must not hold the load up.
+    MCamera* camera = Managers::Resolve<MCamera>();
+    if (!camera) {
+        Log::Warning("[OnLevelLoadedOperation]: no camera manager; the view does not follow the player");
+        co_return;
+    }
+    if (auto* entity = player->GetComponent<Loomwork::Core::ECS::Entity>()) camera->StartFollow(*entity);
 }
 
 } // namespace Ketch::AppManagers

@@ -1,6 +1,7 @@
 #include "game/ui/UIWMain.h"
 
 #include "framework/core/managers/Managers.h"
+#include "game/app/MGame.h"
 #include "platform/tasks/Combinators.h"
 
 namespace Ketch::UI {
@@ -11,8 +12,10 @@ using Loomwork::Modules::Input::MInput;
 
 Tasks::Task<> UIWMain::OnCreation() {
     Ref<UIWMain> self(this);
+    AppManagers::MGame* game = co_await Managers::ResolveAsync<AppManagers::MGame>();
     MInput* input = co_await Managers::ResolveAsync<MInput>();
     if (!self) co_return;
+    _game = Ref<AppManagers::MGame>(game);
     _input = Ref<MInput>(input);
     if (_useBlur) {
         LogWarning("Blur needs a material on UI images; the menu shows without blur.");
@@ -40,12 +43,12 @@ void UIWMain::OnShowEnd() {
 Tasks::Task<> UIWMain::LaunchRound() {
     ShowtimeDisposables().Clear();
     ++_launchCount;
-    if (!_launchRound) {
-        LogWarning("No round launcher is set; the touch starts nothing.");
+    AppManagers::MGame* game = _game.Get();
+    if (!game) {
+        LogWarning("The round manager is not there; the touch starts nothing.");
         co_return;
     }
-    RoundLauncher launch = _launchRound;
-    co_await launch();
+    co_await game->LaunchRound();
 }
 
 void UIWMain::Describe(Assets::Fields<UIWMain>& f) {

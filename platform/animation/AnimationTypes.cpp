@@ -1,6 +1,7 @@
 #include "platform/animation/AnimationTypes.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/animation/HumanoidBody.h"
 #include "platform/animation/MultiAimConstraint.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/animation/RigBuilder.h"
@@ -17,6 +18,7 @@ void RegisterTypes(Assets::TypeRegistry& registry) {
     registry.Add<RigConstraint>();
     registry.Add<MultiAimConstraint>();
     registry.Add<Ragdoll>();
+    registry.Add<HumanoidBody>();
 }
 
 } // namespace Platform::Animation

@@ -4,6 +4,7 @@
 // activated one wins a tie), blends from the previous one when it changes, adds shakes and writes
 // the pose to its own transform; FieldOfView() is read by the renderer's camera.
 
+#include "platform/assets/Fields.h"
 #include "platform/camera/CameraShake.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Engine.h"
@@ -19,6 +20,7 @@ enum class BlendStyle { Cut, EaseInOut, Linear };
 struct BlendDefinition {
     BlendStyle Style = BlendStyle::EaseInOut;
     float Time = 0.5f;
+    static void Describe(Assets::Fields<BlendDefinition>& f); // CameraTypes.cpp
 };
 
 class CameraBrain : public Behaviour, public PhaseHook {
@@ -30,6 +32,7 @@ public:
     struct CustomBlend {
         std::string From, To;
         BlendDefinition Blend;
+        static void Describe(Assets::Fields<CustomBlend>& f); // CameraTypes.cpp
     };
     std::vector<CustomBlend> CustomBlends;
     /// Applied to the renderer's camera; the brain only computes it.

@@ -49,7 +49,9 @@ bool VirtualCamera::LookAtPoint(Vec3& out) const {
     } else {
         out = target->GetTransform().Position();
     }
-    out += LookAtOffset;
+    const bool turned =
+        LookAtOffsetFollowsHeading && Follow && Binding == FollowBinding::LockToTargetWithWorldUp;
+    out += turned ? glm::angleAxis(_yaw, kUp) * LookAtOffset : LookAtOffset;
     return true;
 }
 

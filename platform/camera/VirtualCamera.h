@@ -38,6 +38,9 @@ public:
     // Aim.
     Ref<SceneObject> LookAt;
     Vec3 LookAtOffset{0.0f};
+    /// The look-at offset turns with the body's damped heading (look ahead of a runner), else it
+    /// is in world space. Only with a LockToTargetWithWorldUp body.
+    bool LookAtOffsetFollowsHeading = false;
     float AimDamping = 0.0f; // seconds
 
     /// False makes the next update snap to its targets without damping (used after a cut).

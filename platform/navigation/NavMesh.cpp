@@ -19,11 +19,20 @@ constexpr int kMaxPathPolygons = 1024;
 constexpr int kMaxCorners = 256;
 const float kEndExtents[3] = {2.0f, 4.0f, 2.0f};
 
-/// True when an active rigid body sits on the collider's object or above it.
-bool MovesWithABody(const Physics::Collider& c) {
+/// Active; or, for a tree still being made, enabled on an object switched on up to the root.
+bool SwitchedOn(const Behaviour& b, bool pending) {
+    if (!pending) return b.IsActive();
+    if (!b.Enabled()) return false;
+    for (const Transform* t = &b.GetTransform(); t; t = t->Parent())
+        if (!t->Object().ActiveSelf()) return false;
+    return true;
+}
+
+/// True when a rigid body that is on sits on the collider's object or above it.
+bool MovesWithABody(const Physics::Collider& c, bool pending) {
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
         for (auto& b : t->Object().Behaviours())
-            if (auto* rb = dynamic_cast<const Physics::RigidBody*>(b.get()); rb && rb->IsActive())
+            if (auto* rb = dynamic_cast<const Physics::RigidBody*>(b.get()); rb && SwitchedOn(*rb, pending))
                 return true;
     return false;
 }
@@ -51,14 +60,14 @@ float NavPath::Length() const {
     return length;
 }
 
-void NavMeshSource::Gather(const SceneObject& root, const NavMeshSettings& settings) {
+void NavMeshSource::Gather(const SceneObject& root, const NavMeshSettings& settings, bool pending) {
     Vertices.clear();
     Indices.clear();
     Walkable.clear();
     std::vector<Physics::Collider*> colliders;
     root.GetComponentsInChildren<Physics::Collider>(colliders);
     for (const Physics::Collider* c : colliders) {
-        if (!c->IsActive() || c->IsTrigger() || MovesWithABody(*c)) continue;
+        if (!SwitchedOn(*c, pending) || c->IsTrigger() || MovesWithABody(*c, pending)) continue;
         const Physics::LayerMask layer = Physics::MaskOf(c->Layer());
         const bool walkable = (settings.WalkableLayers & layer) != 0;
         if (!walkable && !(settings.ObstacleLayers & layer)) continue;

@@ -59,8 +59,9 @@ struct NavMeshSource {
     std::vector<Vec3> Vertices;
     std::vector<int> Indices;   ///< three per triangle
     std::vector<bool> Walkable; ///< one per triangle
-    /// The static colliders under `root` (root included) on the settings' layers.
-    void Gather(const SceneObject& root, const NavMeshSettings& settings);
+    /// The static colliders under `root` (root included) on the settings' layers. `pending` also
+    /// takes those of a tree still being made (enabled, on objects switched on, not activated yet).
+    void Gather(const SceneObject& root, const NavMeshSettings& settings, bool pending = false);
 };
 
 class NavMesh {

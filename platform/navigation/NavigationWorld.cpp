@@ -56,11 +56,11 @@ NavigationWorld::~NavigationWorld() {
     dtFreeCrowd(_crowd);
 }
 
-BakeReport NavigationWorld::Bake(const SceneObject& root, const NavMeshSettings& settings) {
+BakeReport NavigationWorld::Bake(const SceneObject& root, const NavMeshSettings& settings, bool pending) {
     const auto start = std::chrono::steady_clock::now();
     BakeReport report;
     NavMeshSource source;
-    source.Gather(root, settings);
+    source.Gather(root, settings, pending);
     report.Triangles = int(source.Indices.size() / 3);
     std::unique_ptr<NavMesh> mesh = NavMesh::Build(source, settings, report.Error);
     report.Milliseconds =

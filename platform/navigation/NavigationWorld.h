@@ -38,7 +38,8 @@ public:
 
     /// Bakes a mesh from the static colliders under `root` and makes it current (agents are
     /// placed on it again). On failure logs an error naming the root and keeps the old mesh.
-    BakeReport Bake(const SceneObject& root, const NavMeshSettings& settings = {});
+    /// `pending`: the tree is still being made (see NavMeshSource::Gather).
+    BakeReport Bake(const SceneObject& root, const NavMeshSettings& settings = {}, bool pending = false);
     /// Makes `mesh` current (null clears it).
     void SetNavMesh(std::unique_ptr<NavMesh> mesh);
     const NavMesh* Mesh() const { return _mesh.get(); }

@@ -26,6 +26,10 @@
 class btCollisionShape;
 class btCollisionObject;
 
+namespace Platform::Assets {
+template <class T> class Fields;
+}
+
 namespace Platform::Physics {
 
 class Collider;
@@ -57,6 +61,8 @@ public:
     void SetBounciness(float bounciness);
 
     int Layer() const { return Object().Layer(); }
+    /// Content fields of every shape (the shapes add their own).
+    static void Describe(Assets::Fields<Collider>& f);
     /// The body this collider belongs to, or null for a static collider (or one not active).
     RigidBody* AttachedRigidBody() const { return _owner; }
 

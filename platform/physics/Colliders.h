@@ -15,6 +15,7 @@ public:
     /// Full edge lengths, default 1 x 1 x 1.
     const Vec3& Size() const { return _size; }
     void SetSize(const Vec3& size);
+    static void Describe(Assets::Fields<BoxCollider>& f);
 
     void AppendTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 
@@ -30,6 +31,7 @@ public:
     /// Default 0.5; scaled by the largest axis of the object's scale.
     float Radius() const { return _radius; }
     void SetRadius(float radius);
+    static void Describe(Assets::Fields<SphereCollider>& f);
 
     void AppendTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 
@@ -53,6 +55,7 @@ public:
     /// The local axis the capsule runs along, default Y.
     Axis Direction() const { return _direction; }
     void SetDirection(Axis axis);
+    static void Describe(Assets::Fields<CapsuleCollider>& f);
 
     void AppendTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 

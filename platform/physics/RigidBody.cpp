@@ -14,6 +14,7 @@ RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() = default;
 
 void RigidBody::OnActivate() {
+    _mass = std::max(_mass, 1e-4f); // content writes the field directly
     PhysicsWorld::Of(Object().GetEngine()).AddBody(*this);
 }
 
@@ -53,7 +54,7 @@ void RigidBody::SetInterpolation(Interpolation interpolation) {
 }
 
 void RigidBody::SetFrozenRotation(uint8_t axes) {
-    _frozenRotation = axes & kRotationAll;
+    _frozenRotation = RotationAxes(axes & kRotationAll);
     ApplyFreeze();
 }
 

@@ -21,6 +21,10 @@
 class btRigidBody;
 class btCompoundShape;
 
+namespace Platform::Assets {
+template <class T> class Fields;
+}
+
 namespace Platform::Physics {
 
 class Collider;
@@ -106,6 +110,9 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
 
+    /// Content fields (written straight into the settings before the body activates).
+    static void Describe(Assets::Fields<RigidBody>& f);
+
 private:
     friend class PhysicsWorld;
     friend class Collider;
@@ -122,7 +129,7 @@ private:
     float _drag = 0.0f;
     float _angularDrag = 0.05f;
     Interpolation _interpolation = Interpolation::None;
-    uint8_t _frozenRotation = kRotationNone;
+    RotationAxes _frozenRotation = kRotationNone;
 
     // Kept by the world while the body is registered.
     PhysicsWorld* _world = nullptr;

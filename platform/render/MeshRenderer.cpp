@@ -1,6 +1,24 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <array>
+#include <map>
+
 namespace Platform::Render {
+
+const std::shared_ptr<Material>& MeshRenderer::SharedMaterial(const Color& color) {
+    static std::map<std::array<float, 4>, std::shared_ptr<Material>> byColor;
+    auto& slot = byColor[{color.r, color.g, color.b, color.a}];
+    if (!slot) slot = Material::Create(Shader::Lit(), "Flat", color);
+    return slot;
+}
+
+static_assert(int(MeshShape::Quad) - 1 == int(Primitive::Quad), "MeshShape follows Primitive");
+
+void MeshRenderer::OnActivate() {
+    if (!_mesh && Shape != MeshShape::None) _mesh = Mesh::Shared(Primitive(int(Shape) - 1));
+    if (!_material && Shape != MeshShape::None) _material = SharedMaterial(MaterialColor);
+    RenderComponent::OnActivate();
+}
 
 Material& MeshRenderer::MaterialInstance() {
     if (!_ownsInstance || !_material) {

@@ -10,6 +10,9 @@
 
 namespace Platform::Render {
 
+/// How content names a mesh: one of the shared primitives (None: the mesh is set in code).
+enum class MeshShape : uint8_t { None, Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
 class MeshRenderer final : public RenderComponent {
 public:
     MeshRenderer() : RenderComponent(RenderKind::Mesh) {}
@@ -29,6 +32,16 @@ public:
 
     /// Blob shadows of other objects may land on this mesh's top.
     bool ReceivesBlobShadows = true;
+
+    /// From content: a shared primitive (sized by the object's scale) and a flat lit colour, taken
+    /// on activation where code has set no mesh or material.
+    MeshShape Shape = MeshShape::None;
+    Color MaterialColor{1.0f};
+
+    /// The lit material of one colour, shared by every renderer that asks for it, so they batch.
+    static const std::shared_ptr<Material>& SharedMaterial(const Color& color);
+
+    void OnActivate() override;
 
 private:
     std::shared_ptr<Mesh> _mesh;

@@ -13,6 +13,10 @@
 #include <span>
 #include <vector>
 
+namespace Platform::Assets {
+template <class T> class Fields;
+}
+
 namespace Platform::Render {
 
 /// A constant, or a uniformly random value between two constants.
@@ -22,6 +26,7 @@ struct MinMaxFloat {
     MinMaxFloat() = default;
     MinMaxFloat(float constant) : Min(constant), Max(constant) {}
     MinMaxFloat(float min, float max) : Min(min), Max(max) {}
+    static void Describe(Assets::Fields<MinMaxFloat>& f); // {"Min": .., "Max": ..}
 };
 
 /// A constant colour, or a random blend between two colours.
@@ -31,6 +36,7 @@ struct MinMaxColor {
     MinMaxColor() = default;
     MinMaxColor(const Color& constant) : Min(constant), Max(constant) {}
     MinMaxColor(const Color& min, const Color& max) : Min(min), Max(max) {}
+    static void Describe(Assets::Fields<MinMaxColor>& f);
 };
 
 struct ParticleBurst {
@@ -38,6 +44,7 @@ struct ParticleBurst {
     int Count = 10;
     int Cycles = 1;        // repeats within one cycle of the system
     float Interval = 0.1f; // seconds between repeats
+    static void Describe(Assets::Fields<ParticleBurst>& f);
 };
 
 enum class ParticleStopBehavior : uint8_t {

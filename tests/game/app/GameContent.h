@@ -5,11 +5,16 @@
 #include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/opponents/OpponentsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/camera/CameraTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 
 #include <filesystem>
 
@@ -32,8 +37,13 @@ struct GameContent {
             Configs::RegisterTypes(registry);
             Components::RegisterTypes(registry);
             AppManagers::RegisterTypes(registry);
+            Opponents::RegisterTypes(registry);
             UI::RegisterTypes(registry);
             Platform::Animation::RegisterTypes(registry);
+            Platform::Render::RegisterTypes(registry);
+            Platform::Physics::RegisterTypes(registry);
+            Platform::Navigation::RegisterTypes(registry);
+            Platform::Camera::RegisterTypes(registry);
             return true;
         }();
         (void)filled;

@@ -1,6 +1,14 @@
 #include "tests/game/ui/MainMenuScene.h"
 
+#include "framework/core/managers/Managers.h"
+#include "framework/core/operations/Operations.h"
+#include "game/app/Events.h"
+#include "game/app/MGame.h"
+#include "game/app/MWorld.h"
 #include "platform/core/Trace.h"
+#include "platform/storage/IPrefsBackend.h"
+#include "platform/storage/PrefsStore.h"
+#include "tests/game/app/GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +35,25 @@ TEST(UIWMainTest, ContentMenuShowsTracesAndLaunchesOnTheFirstTouchOnly) {
     UITest::MainMenuScene scene;
     ASSERT_TRUE(scene.manager) << scene.rt.LogText();
     auto& rt = scene.rt;
+    // The round manager the menu waits for, over the test levels of the world fixture.
+    Storage::PrefsStore prefs{std::make_unique<Storage::MemoryPrefsBackend>()};
+    rt.GetEngine().SetService(&prefs);
+    Ketch::Testing::GameContent world(rt.GetEngine(), std::filesystem::path(KETCH_SOURCE_DIR) /
+                                                          "tests/game/app/fixtures/world");
+    ASSERT_TRUE(rt.GetEngine().LoadSceneNow("World", LoadSceneMode::Additive)) << rt.LogText();
+    {
+        Engine::BuildScope build(rt.GetEngine());
+        auto& round = rt.Create("MGame");
+        round.AddComponent<Ketch::AppManagers::MGame>();
+        round.AddComponent<Ketch::AppManagers::OnGameplayStartOperation>();
+        round.AddComponent<Loomwork::Core::OperationsCore::Operations>();
+    }
     int launches = 0;
+    Rx::DisposableBag bag;
+    Ketch::AppManagers::Events::RoundStarted().Subscribe([&] { ++launches; }).AddTo(bag);
     Tasks::RunParallel([&]() -> Tasks::Task<> {
         UIWMain* menu = co_await UIM::ResolveUIEntityAsync<UIWMain>();
         if (!menu) co_return;
-        menu->SetRoundLauncher([&]() -> Tasks::Task<> {
-            ++launches;
-            co_return;
-        });
         UIM::SetFadeColor(Color(0.1f, 0.13f, 0.2f, 1.0f));
         Tasks::RunParallel(UIM::FadeOut(0.3f));
         co_await UIM::ShowWindow<UIWMain>();
@@ -53,11 +72,15 @@ TEST(UIWMainTest, ContentMenuShowsTracesAndLaunchesOnTheFirstTouchOnly) {
     rt.Tap({24 + 34, 960 - 32 - 34}); // the settings button's centre, top left
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(launches, 0);
-    // A touch anywhere else launches once; a second touch does nothing.
+    // A touch anywhere else launches a round once (fade, load, start); a second touch does nothing.
     rt.Tap({270, 400});
     rt.Tap({270, 400});
-    EXPECT_EQ(launches, 1);
     EXPECT_EQ(menu->LaunchCount(), 1);
+    rt.StepSeconds(1.0);
+    EXPECT_EQ(launches, 1);
+    auto* mWorld = Loomwork::Core::ManagersCore::Managers::Resolve<Ketch::AppManagers::MWorld>();
+    ASSERT_TRUE(mWorld);
+    EXPECT_NE(mWorld->CurrentLevel.Value(), nullptr);
 
     RunParallel(scene.manager->HideCurrentWindow(true));
     rt.StepSeconds(0.5);

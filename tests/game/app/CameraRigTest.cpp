@@ -1,0 +1,220 @@
+#include "game/app/ConstantLookAtCamera.h"
+#include "game/app/ESPlayerCamHelper.h"
+#include "game/app/Events.h"
+#include "game/app/MCamera.h"
+#include "platform/camera/CameraShake.h"
+#include "platform/render/Camera.h"
+#include "tests/game/app/CameraRigScene.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+using namespace Ketch::AppManagers;
+using Camera::VirtualCamera;
+using Ketch::Systems::ESPlayerCamHelper;
+using Ketch::Testing::CameraRigScene;
+using Ketch::Testing::HeadingOf;
+using Ketch::Testing::RigCharacter;
+using Loomwork::Core::ManagersCore::Managers;
+
+namespace {
+
+void Turn(SceneObject& o, float headingDegrees) {
+    o.GetTransform().SetRotation(glm::angleAxis(glm::radians(headingDegrees), kUp));
+}
+
+float FocusHeading(const RigCharacter& c) {
+    return HeadingOf(c.Helper->CamFocusT->GetTransform().Forward());
+}
+
+ESPlayerCamHelper& CamHelperSystem(CameraRigScene& s) {
+    return *s.rt.GetEngine().FindObject("ESPlayerCamHelper")->GetComponent<ESPlayerCamHelper>();
+}
+
+TEST(CameraRigTest, WithoutAMainCameraTheManagerLogsAndNeverRegisters) {
+    Testing::TestRuntime rt;
+    rt.Create("MCamera").AddComponent<MCamera>();
+    rt.Step(3);
+    EXPECT_EQ(rt.Errors("[CameraManager]: Main camera is not stated"), 1u) << rt.LogText();
+    EXPECT_EQ(Managers::Resolve<MCamera>(), nullptr);
+}
+
+TEST(CameraRigTest, FollowThenFinishByPriorityWithTheFinishLensOnTheRenderCamera) {
+    CameraRigScene s;
+    ASSERT_NE(s.camera, nullptr) << s.rt.LogText();
+    ASSERT_NE(s.brain, nullptr);
+    ASSERT_EQ(&s.brain->Object(), &s.camera->MainCamera()->Object());
+    RigCharacter c = s.MakeCharacter({3, 0, 2});
+    s.camera->StartFollow(*c.GetEntity());
+    s.rt.Step();
+
+    VirtualCamera& follow = s.Cam("FollowCam");
+    EXPECT_EQ(follow.Follow.Get(), c.Helper->CamFocusT.Get());
+    EXPECT_EQ(follow.LookAt.Get(), c.Object);
+    EXPECT_EQ(s.Cam("FinishCam").Follow.Get(), c.Helper->FinishCamFocusT.Get());
+    EXPECT_EQ(follow.Priority, 20);
+    for (const char* other : {"AimCam", "ShotJumpCam", "DeathCam", "FinishCam"})
+        EXPECT_EQ(s.Cam(other).Priority, 5) << other;
+    EXPECT_EQ(s.brain->ActiveCamera(), &follow);
+    // Behind and above the character, which faces +Z.
+    const Vec3 camPos = s.camera->CamT()->Position();
+    EXPECT_NEAR(camPos.y, 7.0f, 0.01f);
+    EXPECT_NEAR(camPos.z, 2.0f - 6.5f, 0.01f);
+    EXPECT_FLOAT_EQ(s.camera->MainCamera()->FieldOfView, 40.0f);
+
+    c.Helper->ActivateFinishCam.OnNext();
+    EXPECT_EQ(s.Cam("FinishCam").Priority, 20);
+    for (const char* other : {"FollowCam", "AimCam", "ShotJumpCam", "DeathCam"})
+        EXPECT_EQ(s.Cam(other).Priority, 5) << other;
+    s.rt.Step();
+    EXPECT_EQ(s.brain->ActiveCamera(), &s.Cam("FinishCam"));
+    // The finish camera stands in front of the character and looks back at it.
+    EXPECT_GT(s.camera->CamT()->Position().z, 2.0f + 3.0f);
+    EXPECT_LT(s.camera->CamT()->Forward().z, 0.0f);
+    EXPECT_FLOAT_EQ(s.camera->MainCamera()->FieldOfView, 35.0f);
+
+    // A new level's follow resets every priority back to following.
+    s.camera->StartFollow(*c.GetEntity());
+    s.rt.Step();
+    EXPECT_EQ(s.brain->ActiveCamera(), &follow);
+    EXPECT_EQ(s.Cam("FinishCam").Priority, 5);
+}
+
+TEST(CameraRigTest, JumpCamSitsAboveFollowOrAimAndDeathResetsTheRest) {
+    CameraRigScene s;
+    ASSERT_NE(s.camera, nullptr);
+    s.camera->EnableAimCam();
+    s.camera->EnableJumpCam();
+    EXPECT_EQ(s.Cam("ShotJumpCam").Priority, 25);
+    EXPECT_EQ(s.Cam("AimCam").Priority, 20);
+    s.camera->DisableJumpCam();
+    EXPECT_EQ(s.Cam("ShotJumpCam").Priority, 5);
+    s.camera->EnableDeathCam();
+    EXPECT_EQ(s.Cam("DeathCam").Priority, 20);
+    EXPECT_EQ(s.Cam("AimCam").Priority, 5);
+}
+
+TEST(CameraRigTest, YawDampingEasesToTheStandingValueThenFollowsTheSteeringAngle) {
+    CameraRigScene s;
+    ASSERT_NE(s.camera, nullptr);
+    RigCharacter c = s.MakeCharacter();
+    s.camera->StartFollow(*c.GetEntity());
+    s.rt.StepSeconds(2.0);
+    EXPECT_NEAR(s.Cam("FollowCam").YawDamping, 1.5f, 0.02f); // NotMovingDamping
+    s.Stick({1.0f, 0.0f}); // 90 degrees of 130: lerp(0.5, 3, 0.692) on the linear curve
+    s.rt.StepSeconds(2.0);
+    EXPECT_TRUE(c.Movement->IsMoving.Value());
+    EXPECT_NEAR(s.Cam("FollowCam").YawDamping, 0.5f + 2.5f * 90.0f / 130.0f, 0.02f);
+}
+
+TEST(CameraRigTest, RegistrationStartsWithoutATargetAndTheFocusEasesOntoTheHeading) {
+    // The return from aim uses 1 s for the first second after registration, 0.3 s after it.
+    struct Case {
+        double waitBeforeTurn;
+        float minHeading, maxHeading; // 0.3 s after the character turns to 90
+    };
+    for (Case k : {Case{0.0, 2.0f, 25.0f}, Case{1.5, 40.0f, 75.0f}}) {
+        CameraRigScene s;
+        ASSERT_NE(s.camera, nullptr);
+        RigCharacter c = s.MakeCharacter({1, 0, 1});
+        SceneObject* focus = c.Helper->CamFocusT.Get();
+        EXPECT_EQ(focus->GetTransform().Parent(), nullptr); // detached into world space
+        EXPECT_EQ(s.Cam("FollowCam").Priority, 20);
+        s.rt.StepSeconds(k.waitBeforeTurn);
+        Turn(*c.Object, 90.0f);
+        c.Object->GetTransform().SetPosition({4, 0, 1});
+        s.rt.StepSeconds(0.3);
+        EXPECT_NEAR(glm::distance(focus->GetTransform().Position(), Vec3(4, 0, 1)), 0.0f, 1e-3f);
+        EXPECT_GT(FocusHeading(c), k.minHeading) << k.waitBeforeTurn;
+        EXPECT_LT(FocusHeading(c), k.maxHeading) << k.waitBeforeTurn;
+        s.rt.StepSeconds(3.0);
+        EXPECT_NEAR(FocusHeading(c), 90.0f, 0.5f);
+
+        // The focus goes with the registration, though it left the character's hierarchy.
+        Ref<SceneObject> focusRef(focus);
+        s.rt.GetEngine().Destroy(*c.Object);
+        s.rt.Step(2);
+        EXPECT_FALSE(focusRef);
+    }
+}
+
+TEST(CameraRigTest, SteeringStraightBackHoldsTheHeadingBeforeTheViewSwingsRound) {
+    CameraRigScene s;
+    ASSERT_NE(s.camera, nullptr);
+    RigCharacter c = s.MakeCharacter();
+    s.camera->StartFollow(*c.GetEntity());
+    s.rt.StepSeconds(1.5); // past the return-from-aim smoothing
+    s.Stick({0.0f, -1.0f});
+    s.rt.StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(c.Movement->InputAngle.Value(), 1.0f);
+    EXPECT_NEAR(std::abs(HeadingOf(c.Object->GetTransform().Forward())), 180.0f, 1.0f); // runs at the camera
+    s.rt.StepSeconds(0.7);
+    EXPECT_NEAR(FocusHeading(c), 0.0f, 0.5f);
+    s.rt.StepSeconds(1.0);
+    EXPECT_GT(std::abs(FocusHeading(c)), 5.0f);
+}
+
+TEST(CameraRigTest, TargetsSwitchToAimAndLosingOneWaitsOnlyWhileItIsStillThere) {
+    enum class Loss { StillThere, Disabled, Destroyed };
+    for (Loss loss : {Loss::StillThere, Loss::Disabled, Loss::Destroyed}) {
+        CameraRigScene s;
+        ASSERT_NE(s.camera, nullptr);
+        RigCharacter c = s.MakeCharacter();
+        s.camera->StartFollow(*c.GetEntity());
+        SceneObject& target = s.rt.Create("Target");
+        target.GetTransform().SetPosition({10, 0, 0});
+        ESPlayerCamHelper& system = CamHelperSystem(s);
+        system.TargetChanged(*c.GetEntity(), &target);
+        EXPECT_EQ(s.Cam("AimCam").Priority, 20);
+        EXPECT_EQ(s.Cam("FollowCam").Priority, 5);
+        auto* group = s.rt.GetEngine()
+                          .FindObject("Rig")
+                          ->GetTransform()
+                          .Find("AimGroup")
+                          ->Object()
+                          .GetComponent<Camera::CameraTargetGroup>();
+        ASSERT_EQ(group->Targets.size(), 2u);
+        EXPECT_EQ(group->Targets[0].Object.Get(), c.Object);
+        EXPECT_EQ(group->Targets[1].Object.Get(), &target);
+        s.rt.StepSeconds(2.0);
+        EXPECT_NEAR(FocusHeading(c), 90.0f, 1.0f); // turned towards the target
+
+        if (loss == Loss::Disabled) target.SetActive(false);
+        if (loss == Loss::Destroyed) s.rt.GetEngine().Destroy(target);
+        s.rt.Step();
+        system.TargetChanged(*c.GetEntity(), nullptr);
+        if (loss == Loss::StillThere) {
+            s.rt.StepSeconds(1.9);
+            EXPECT_EQ(s.Cam("AimCam").Priority, 20);
+            s.rt.StepSeconds(0.2);
+        }
+        EXPECT_EQ(s.Cam("FollowCam").Priority, 20) << int(loss);
+        EXPECT_EQ(s.Cam("AimCam").Priority, 5) << int(loss);
+    }
+}
+
+TEST(CameraRigTest, TheShakeSourceSwitchesOnAtTheFirstRoundAfterRegistration) {
+    CameraRigScene s;
+    RigCharacter c = s.MakeCharacter();
+    auto& shake = s.rt.Create("Shake").AddComponent<Camera::CameraImpulseSource>();
+    shake.SetEnabled(false);
+    c.Helper->OnDamageShakeSource = Ref<Camera::CameraImpulseSource>(shake);
+    s.rt.Step();
+    EXPECT_FALSE(shake.Enabled());
+    Events::RoundStarted().OnNext();
+    EXPECT_TRUE(shake.Enabled());
+}
+
+TEST(CameraRigTest, ConstantLookAtCameraTurnsItsObjectTheWayTheCameraLooks) {
+    CameraRigScene s;
+    ASSERT_NE(s.camera, nullptr);
+    RigCharacter c = s.MakeCharacter();
+    s.camera->StartFollow(*c.GetEntity());
+    auto& label = s.rt.Create("Label");
+    label.AddComponent<ConstantLookAtCamera>();
+    s.rt.Step(3);
+    const Vec3 want = s.camera->CamT()->Forward();
+    EXPECT_NEAR(glm::distance(label.GetTransform().Forward(), want), 0.0f, 1e-3f);
+}
+
+} // namespace

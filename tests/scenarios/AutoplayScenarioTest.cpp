@@ -1,0 +1,101 @@
+// The built-in player on the real game: headless, it wins round after round through the same
+// input path as a finger, the rewards it is paid add up in the prefs store, and a second run on
+// the same data directory goes on from the saved level.
+
+#include "game/configs/LevelsConfig.h"
+#include "tests/support/RunProgram.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Platform::Testing::TempDir;
+
+std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(TempDir::Read(file));
+    for (std::string line; std::getline(lines, line);) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_object()) events.push_back(std::move(e));
+    }
+    return events;
+}
+
+// The reward rule with the shipped configuration's values.
+Ketch::Configs::LevelsConfig ShippedLevelsConfig() {
+    std::ifstream in(std::filesystem::path(KETCH_SOURCE_DIR) / "content/configs/LevelsConfig.json");
+    auto j = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    Ketch::Configs::LevelsConfig c;
+    c.DefaultRoundReward = j.at("DefaultRoundReward");
+    c.RoundRewardIncreasePerInterval = j.at("RoundRewardIncreasePerInterval");
+    c.RoundRewardIncreaseInterval = j.at("RoundRewardIncreaseInterval");
+    c.MaxRoundReward = j.at("MaxRoundReward");
+    return c;
+}
+
+struct RunSummary {
+    std::vector<bool> Rounds;      // RoundFinished results in order
+    int PaidWins = 0;              // wins followed by the main menu (continue was pressed)
+    nlohmann::json LastPrefs;      // values of the last prefs save
+    std::vector<int> LevelsLoaded; // saved level numbers the world loaded
+};
+
+RunSummary Summarise(const std::vector<nlohmann::json>& events) {
+    RunSummary s;
+    bool unpaidWin = false;
+    for (const auto& e : events) {
+        const std::string type = e.value("type", "");
+        if (type == "event" && e.value("name", "") == "RoundFinished") {
+            s.Rounds.push_back(e.value("won", false));
+            unpaidWin = s.Rounds.back();
+        } else if (type == "window" && e.value("event", "") == "shown" && e.value("name", "") == "UIWMain" &&
+                   unpaidWin) {
+            ++s.PaidWins;
+            unpaidWin = false;
+        } else if (type == "prefs") {
+            s.LastPrefs = e.value("values", nlohmann::json::object());
+        } else if (type == "level" && e.value("event", "") == "loaded") {
+            s.LevelsLoaded.push_back(e.value("index", -1));
+        } else if (type == "log" && e.value("level", "") == "error") {
+            ADD_FAILURE() << e.dump();
+        }
+    }
+    return s;
+}
+
+TEST(AutoplayScenarioTest, WinsRoundsInARowAndIsPaidForEach) {
+    TempDir dir;
+    auto run = Platform::Testing::RunProgram(KETCH_EXECUTABLE,
+                                             {"--headless", "--autoplay", "--seconds", "240", "--data-dir",
+                                              (dir / "d").string(), "--trace", (dir / "t.jsonl").string()},
+                                             dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    RunSummary s = Summarise(TraceEvents(dir / "t.jsonl"));
+    ASSERT_GE(s.Rounds.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(s.Rounds[i]) << "round " << i;
+    ASSERT_GE(s.PaidWins, 3);
+
+    auto config = ShippedLevelsConfig();
+    int expectedMoney = 0;
+    for (int level = 0; level < s.PaidWins; ++level)
+        expectedMoney += config.GetRoundReward(level);
+    EXPECT_GE(s.LastPrefs.value("Level", 0), 3) << s.LastPrefs.dump();
+    EXPECT_EQ(s.LastPrefs.value("Money", 0), expectedMoney) << s.LastPrefs.dump();
+
+    // Again on the same data directory: the first level loaded is the saved one.
+    auto again = Platform::Testing::RunProgram(KETCH_EXECUTABLE,
+                                               {"--headless", "--seconds", "4", "--data-dir",
+                                                (dir / "d").string(), "--trace", (dir / "t2.jsonl").string()},
+                                               dir);
+    ASSERT_EQ(again.Status, 0) << again.Err;
+    RunSummary second = Summarise(TraceEvents(dir / "t2.jsonl"));
+    ASSERT_FALSE(second.LevelsLoaded.empty());
+    EXPECT_EQ(second.LevelsLoaded.front(), s.LastPrefs.value("Level", 0));
+}
+
+} // namespace
