@@ -15,6 +15,8 @@ class UIPWriting : public Loomwork::Core::UI::UIWindowDependentPanel {
 public:
     /// Sets the caption and shows the panel; ends when it is shown (it hides by itself later).
     Platform::Tasks::Task<> Show(std::string text);
+    /// A literal would otherwise pick Show(bool) and show an empty caption.
+    Platform::Tasks::Task<> Show(const char* text) { return Show(std::string(text)); }
     using UIEntity::Show;
 
     static void Describe(Platform::Assets::Fields<UIPWriting>& f);

@@ -1,6 +1,7 @@
 #pragma once
 // The game's UI content over the managers it talks to: saved data on a memory store, the
-// configuration, the world (empty), input on a touch surface and the operations the windows run.
+// configuration, the world (empty), the round manager, input on a touch surface and the
+// operations the windows run.
 // Every window and panel of the configuration exists once it is built.
 
 #include "framework/core/managers/Managers.h"
@@ -8,6 +9,7 @@
 #include "game/app/AppCore.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
+#include "game/app/MGame.h"
 #include "game/app/MWorld.h"
 #include "game/app/ShowRateUsOperation.h"
 #include "game/ui/UIPJoystick.h"
@@ -99,6 +101,7 @@ struct GameUIScene {
             data = &rt.Create("MData").AddComponent<MData>();
             MConfigSettings::FromContent(rt.Create("MConfig").AddComponent<MConfig>(), content->Library);
             rt.Create("MWorld").AddComponent<MWorld>();
+            rt.Create("MGame").AddComponent<MGame>();
             auto& ops = rt.Create("Operations");
             ops.AddComponent<OpenMainMenuOperation>();
             ops.AddComponent<ShowRateUsOperation>();

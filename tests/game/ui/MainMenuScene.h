@@ -1,16 +1,13 @@
 #pragma once
-// The UI of the game's content with a touch surface underneath and the saved data its panels
-// show, as the main scene holds them.
+// The UI of the game's content with a touch surface underneath. Tests add the managers the
+// windows wait for (the round manager, the saved data).
 
 #include "framework/modules/input/MInput.h"
 #include "framework/ui/UIM.h"
 #include "framework/ui/UITypes.h"
-#include "game/app/MData.h"
 #include "game/ui/UITypes.h"
 #include "game/ui/UIWMain.h"
 #include "platform/assets/ContentLibrary.h"
-#include "platform/storage/IPrefsBackend.h"
-#include "platform/storage/PrefsStore.h"
 #include "platform/ui/UISystem.h"
 #include "tests/support/TestRuntime.h"
 
@@ -21,13 +18,13 @@ struct MInputSettings {
     static void SetSurface(MInput& m, Platform::UI::Image& image) {
         m._inputImage = Platform::Ref<Platform::UI::Image>(image);
     }
+    static void UsePresetAnchor(MInput& m, bool preset) { m._usePresetAnchorPosition = preset; }
 };
 } // namespace Loomwork::Modules::Input
 
 namespace UITest {
 
 struct MainMenuScene {
-    Platform::Storage::PrefsStore prefs{std::make_unique<Platform::Storage::MemoryPrefsBackend>()};
     Platform::Assets::TypeRegistry types;
     std::unique_ptr<Platform::Assets::ContentLibrary> content;
     Platform::Testing::TestRuntime rt;
@@ -39,7 +36,6 @@ struct MainMenuScene {
         Loomwork::Core::UI::RegisterTypes(types);
         Ketch::UI::RegisterTypes(types);
         content = std::make_unique<Assets::ContentLibrary>(KETCH_SOURCE_DIR "/content", types);
-        rt.GetEngine().SetService(&prefs);
         rt.GetEngine().GetInput().SetScreenSize({540, 960});
         // The touch surface: a canvas under the UI.
         auto& input = rt.Create("InputCanvas");
@@ -53,14 +49,12 @@ struct MainMenuScene {
             Engine::BuildScope scope(rt.GetEngine());
             auto& m = rt.Create("MInput").AddComponent<Loomwork::Modules::Input::MInput>();
             Loomwork::Modules::Input::MInputSettings::SetSurface(m, image);
-            rt.Create("MData").AddComponent<Ketch::AppManagers::MData>();
         }
         auto root = content->LoadTemplate("ui/UIRoot.json");
         if (!root) return;
         SceneObject& ui = root->Instantiate(rt.GetEngine(), nullptr);
         manager = ui.GetComponent<Loomwork::Core::UI::UIManager>();
     }
-    ~MainMenuScene() { rt.GetEngine().SetService<Platform::Storage::PrefsStore>(nullptr); }
 };
 
 } // namespace UITest

@@ -155,12 +155,31 @@ TEST_P(UIPJoystickTest, AppearsUnderTheThumbAndMovesTheHandleByHalfTheZonePerUni
 INSTANTIATE_TEST_SUITE_P(Variants, UIPJoystickTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Dynamic" : "StaticOnFirstTouch"; });
 
+TEST(UIPJoystickTest, StaticAtThePresetAnchorShowsAtOnceAndCentresTheHandleOnRelease) {
+    UITest::GameUIScene scene;
+    ASSERT_TRUE(scene.manager) << scene.rt.LogText();
+    auto& panel = scene.Get<UIPJoystick>();
+    UIAuthoring::SetDynamic(panel, false);
+    Loomwork::Modules::Input::MInputSettings::UsePresetAnchor(*scene.input, true);
+    scene.input->StaticJoystickInputStartPoint.SetValue({270.0f, 180.0f});
+    scene.ShowWindow<UIWGameplay>();
+    UIElementJoystick& joystick = *panel.Joystick();
+    EXPECT_TRUE(joystick.IsShown()); // before any touch
+    EXPECT_EQ(UIAuthoring::Base(joystick)->AnchoredPosition, Vec2(540.0f, 360.0f));
+    scene.input->StaticJoystickInputActive.SetValue(true);
+    scene.input->CurrentStaticJoystickInput.SetValue({0.0f, 1.0f});
+    EXPECT_GT(UIAuthoring::Handle(joystick)->AnchoredPosition.y, 0.0f);
+    scene.input->StaticJoystickInputActive.SetValue(false);
+    EXPECT_TRUE(joystick.IsShown());
+    EXPECT_EQ(UIAuthoring::Handle(joystick)->AnchoredPosition, Vec2(0.0f));
+}
+
 TEST(UIPWritingTest, PopsUpWithTheCaptionAndHidesByItself) {
     UITest::GameUIScene scene;
     ASSERT_TRUE(scene.manager) << scene.rt.LogText();
     scene.ShowWindow<UIWGameplay>();
     auto& writing = scene.Get<UIPWriting>();
-    Tasks::RunParallel(writing.Show(std::string("HEADSHOT\nX2")));
+    Tasks::RunParallel(writing.Show("HEADSHOT\nX2")); // a literal, as callers write it
     scene.rt.StepSeconds(0.5);
     EXPECT_TRUE(writing.IsVisible());
     SceneObject* text = scene.rt.GetEngine().FindObject("Writing");

@@ -1,6 +1,7 @@
 // Draws the content's main menu into a PNG (uiwmain.png in the working directory) and checks
 // coarse properties of the picture.
-#include "tests/game/ui/MainMenuScene.h"
+#include "game/ui/UIWMain.h"
+#include "tests/game/ui/GameUIScene.h"
 
 #include "platform/ui/UIRendererGL.h"
 
@@ -21,11 +22,9 @@ using Platform::Testing::GLWindow;
 TEST(UIWMainRenderTest, MenuDrawsCaptionIndicatorsAndButton) {
     GLWindow gl(540, 960);
     if (!gl.window) GTEST_SKIP() << "no display for GL";
-    UITest::MainMenuScene scene(std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans-Bold.ttf");
+    UITest::GameUIScene scene(std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans-Bold.ttf");
     ASSERT_TRUE(scene.manager);
-    Tasks::RunParallel(scene.manager->FadeOut(0.0f));
-    Tasks::RunParallel(Loomwork::Core::UI::UIM::ShowWindow<Ketch::UI::UIWMain>());
-    scene.rt.StepSeconds(1.0);
+    scene.ShowWindow<Ketch::UI::UIWMain>();
 
     // A sky-like backdrop stands in for the level behind the menu.
     Platform::UI::UIRendererGL renderer;
