@@ -26,15 +26,13 @@ std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file) {
 }
 
 // The reward rule with the shipped configuration's values.
-Ketch::Configs::LevelsConfig ShippedLevelsConfig() {
+void LoadShippedLevelsConfig(Ketch::Configs::LevelsConfig& c) {
     std::ifstream in(std::filesystem::path(KETCH_SOURCE_DIR) / "content/configs/LevelsConfig.json");
     auto j = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
-    Ketch::Configs::LevelsConfig c;
     c.DefaultRoundReward = j.at("DefaultRoundReward");
     c.RoundRewardIncreasePerInterval = j.at("RoundRewardIncreasePerInterval");
     c.RoundRewardIncreaseInterval = j.at("RoundRewardIncreaseInterval");
     c.MaxRoundReward = j.at("MaxRoundReward");
-    return c;
 }
 
 struct RunSummary {
@@ -80,16 +78,17 @@ TEST(AutoplayScenarioTest, WinsRoundsInARowAndIsPaidForEach) {
         EXPECT_TRUE(s.Rounds[i]) << "round " << i;
     ASSERT_GE(s.PaidWins, 3);
 
-    auto config = ShippedLevelsConfig();
+    Ketch::Configs::LevelsConfig config;
+    LoadShippedLevelsConfig(config);
     int expectedMoney = 0;
     for (int level = 0; level < s.PaidWins; ++level)
         expectedMoney += config.GetRoundReward(level);
     EXPECT_GE(s.LastPrefs.value("Level", 0), 3) << s.LastPrefs.dump();
     EXPECT_EQ(s.LastPrefs.value("Money", 0), expectedMoney) << s.LastPrefs.dump();
 
-    // Again on the same data directory: the first level loaded is the saved one.
+    // Again on the same data directory: the first level played is the saved one.
     auto again = Platform::Testing::RunProgram(KETCH_EXECUTABLE,
-                                               {"--headless", "--seconds", "4", "--data-dir",
+                                               {"--headless", "--autoplay", "--seconds", "6", "--data-dir",
                                                 (dir / "d").string(), "--trace", (dir / "t2.jsonl").string()},
                                                dir);
     ASSERT_EQ(again.Status, 0) << again.Err;
