@@ -3,6 +3,7 @@
 // the same data directory goes on from the saved level.
 
 #include "game/configs/LevelsConfig.h"
+#include "tests/scenarios/TraceEvents.h"
 #include "tests/support/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ namespace {
 
 using Platform::Testing::TempDir;
 
-std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> events;
-    std::istringstream lines(TempDir::Read(file));
-    for (std::string line; std::getline(lines, line);) {
-        auto e = nlohmann::json::parse(line, nullptr, false);
-        if (e.is_object()) events.push_back(std::move(e));
-    }
-    return events;
-}
+using Platform::Testing::TraceEvents;
 
 // The reward rule with the shipped configuration's values.
 void LoadShippedLevelsConfig(Ketch::Configs::LevelsConfig& c) {

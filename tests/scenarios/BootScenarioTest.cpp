@@ -1,6 +1,7 @@
 // The real boot on the real content, headless: the loading scene hands over to the main scene, the
 // start sequence marks the application initialised and the main menu is shown.
 
+#include "tests/scenarios/TraceEvents.h"
 #include "tests/support/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,7 @@ namespace {
 
 using Platform::Testing::TempDir;
 
-std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> events;
-    std::istringstream lines(TempDir::Read(file));
-    for (std::string line; std::getline(lines, line);) {
-        auto e = nlohmann::json::parse(line, nullptr, false);
-        if (e.is_object()) events.push_back(std::move(e));
-    }
-    return events;
-}
+using Platform::Testing::TraceEvents;
 
 TEST(BootScenarioTest, LoadingSceneToInitializedToMainMenu) {
     TempDir dir;

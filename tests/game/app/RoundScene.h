@@ -3,54 +3,27 @@
 // two test levels, in a headless runtime with an in-memory prefs store.
 
 #include "framework/core/managers/Managers.h"
-#include "framework/modules/RegisterTypes.h"
 #include "framework/ui/UIManager.h"
-#include "framework/ui/UITypes.h"
 #include "game/app/AppParameters.h"
-#include "game/app/AppTypes.h"
 #include "game/app/Events.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
 #include "game/app/MGame.h"
 #include "game/app/MWorld.h"
-#include "game/configs/ConfigTypes.h"
-#include "game/opponents/OpponentsTypes.h"
-#include "game/player/PlayerTypes.h"
-#include "game/ui/UITypes.h"
 #include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWMain.h"
 #include "game/ui/UIWRoundEnd.h"
-#include "platform/animation/AnimationTypes.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/storage/IPrefsBackend.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/UISystem.h"
+#include "tests/game/app/GameContent.h"
 #include "tests/support/TestRuntime.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace Ketch::Testing {
-
-inline const Platform::Assets::TypeRegistry& RoundTypes() {
-    static Platform::Assets::TypeRegistry registry;
-    static const bool filled = [] {
-        Loomwork::Modules::RegisterTypes(registry);
-        Loomwork::Core::UI::RegisterTypes(registry);
-        Configs::RegisterTypes(registry);
-        Components::RegisterTypes(registry);
-        AppManagers::RegisterTypes(registry);
-        Opponents::RegisterTypes(registry);
-        UI::RegisterTypes(registry);
-        // The gameplay and round-end windows, whether or not the game's own list has them yet.
-        registry.Add<UI::UIWGameplay>();
-        registry.Add<UI::UIWRoundEnd>();
-        Platform::Animation::RegisterTypes(registry);
-        return true;
-    }();
-    (void)filled;
-    return registry;
-}
 
 inline std::filesystem::path WorldFixture() {
     return std::filesystem::path(KETCH_SOURCE_DIR) / "tests/game/app/fixtures/world";
@@ -73,7 +46,7 @@ struct RoundScene {
     Platform::Storage::PrefsStore prefs{std::make_unique<Platform::Storage::MemoryPrefsBackend>()};
     Platform::Testing::TestRuntime rt;
     Platform::UI::UISystem uiSystem{rt.GetEngine(), ""};
-    Platform::Assets::ContentLibrary content{WorldFixture(), RoundTypes()};
+    Platform::Assets::ContentLibrary content{WorldFixture(), GameContent::Types()};
     AppManagers::MGame* game = nullptr;
     AppManagers::MWorld* world = nullptr;
     AppManagers::MData* data = nullptr;
