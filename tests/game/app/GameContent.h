@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderTypes.h"
 
 #include <filesystem>
@@ -28,6 +29,9 @@ struct GameContent {
     explicit GameContent(Platform::Engine& engine, const std::filesystem::path& root = RealContent())
         : Library(root, Types()) {
         Library.Attach(engine);
+        // Layer names, as the app loads them before any content.
+        if (std::filesystem::exists(root / "project/physics.json"))
+            Platform::Physics::PhysicsWorld::Of(engine).LoadSettings((root / "project/physics.json").string());
     }
     static const Platform::Assets::TypeRegistry& Types() {
         static Platform::Assets::TypeRegistry registry;
