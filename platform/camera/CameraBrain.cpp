@@ -1,6 +1,7 @@
 #include "platform/camera/CameraBrain.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/math/MathFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,34 @@ BlendDefinition CameraBrain::BlendFor(const VirtualCamera* from, const VirtualCa
     return DefaultBlend;
 }
 
+CameraPose CameraBrain::Blend(const CameraPose& from, const VirtualCamera* fromCamera, const CameraPose& to,
+                              const VirtualCamera& toCamera, float w) {
+    CameraPose pose = to;
+    pose.FieldOfView = glm::mix(from.FieldOfView, to.FieldOfView, w);
+    Vec3 fromPoint, toPoint;
+    if (fromCamera && fromCamera->LookAtPoint(fromPoint) && toCamera.LookAtPoint(toPoint)) {
+        // Both cameras frame something: swing around the blended point of interest and keep looking
+        // at it, so a switch to a camera on the far side orbits over the subject instead of cutting
+        // through it or turning the view towards the sky.
+        const Vec3 point = glm::mix(fromPoint, toPoint, w);
+        const Vec3 a = from.Position - fromPoint, b = to.Position - toPoint;
+        const float la = glm::length(a), lb = glm::length(b);
+        if (la > 1e-3f && lb > 1e-3f) {
+            Vec3 dir = Math::Slerp(a / la, b / lb, w);
+            if (glm::length(dir) > 1e-3f) {
+                pose.Position = point + glm::normalize(dir) * glm::mix(la, lb, w);
+                // The up vector turns with the swing, so passing overhead does not spin the view.
+                const Vec3 up = Math::Slerp(from.Rotation * kUp, to.Rotation * kUp, w);
+                pose.Rotation = Math::LookRotation(point - pose.Position, up);
+                return pose;
+            }
+        }
+    }
+    pose.Position = glm::mix(from.Position, to.Position, w);
+    pose.Rotation = glm::slerp(from.Rotation, to.Rotation, w);
+    return pose;
+}
+
 void CameraBrain::RunPhase(Phase phase) {
     if (phase == Phase::LateTick) UpdateNow(Object().GetEngine().GetTime().DeltaTime());
 }
@@ -83,9 +112,7 @@ void CameraBrain::UpdateNow(float dt) {
         _blendElapsed += dt;
         float t = std::clamp(_blendElapsed / _blendDuration, 0.0f, 1.0f);
         float w = _blend.Style == BlendStyle::Linear ? t : t * t * (3.0f - 2.0f * t);
-        pose.Position = glm::mix(_blendFromPose.Position, target.Position, w);
-        pose.Rotation = glm::slerp(_blendFromPose.Rotation, target.Rotation, w);
-        pose.FieldOfView = glm::mix(_blendFromPose.FieldOfView, target.FieldOfView, w);
+        pose = Blend(_blendFromPose, _blendFrom.Get(), target, *live, w);
         if (t >= 1.0f) {
             _blendDuration = 0.0f;
             _blendFrom.Reset();

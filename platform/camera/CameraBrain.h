@@ -60,6 +60,9 @@ public:
 
 private:
     BlendDefinition BlendFor(const VirtualCamera* from, const VirtualCamera& to) const;
+    /// The pose `w` (0..1, eased) of the way from one camera's pose to another's.
+    static CameraPose Blend(const CameraPose& from, const VirtualCamera* fromCamera, const CameraPose& to,
+                            const VirtualCamera& toCamera, float w);
     VirtualCamera* PickLive() const;
 
     std::vector<VirtualCamera*> _cameras;

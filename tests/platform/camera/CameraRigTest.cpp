@@ -49,6 +49,21 @@ TEST(CameraRigTest, HighestPriorityDrivesAndSwitchesBlend) {
     EXPECT_NEAR(glm::distance(r.CameraPosition(), Vec3(0, 2, 4)), 0.0f, 1e-3f);
 }
 
+TEST(CameraRigTest, ABlendToTheFarSideOrbitsTheSubjectAndKeepsLookingAtIt) {
+    Rig r; // follow behind and above, finish in front and lower
+    r.rt.Step();
+    r.finish.Priority = 30;
+    for (int frame = 0; frame < 32; ++frame) {
+        r.rt.Step();
+        Vec3 toPlayer = -r.CameraPosition();
+        EXPECT_GT(glm::length(toPlayer), 4.0f) << "frame " << frame; // never through the subject
+        EXPECT_GT(glm::dot(r.brain.GetTransform().Forward(), glm::normalize(toPlayer)), 0.999f)
+            << "frame " << frame;
+    }
+    EXPECT_FALSE(r.brain.IsBlending());
+    EXPECT_NEAR(glm::distance(r.CameraPosition(), Vec3(0, 2, 4)), 0.0f, 1e-3f);
+}
+
 TEST(CameraRigTest, DampingLagsAndYawBindingTurnsWithTheTarget) {
     Rig r;
     r.follow.PositionDamping = Vec3(0.5f);
