@@ -76,7 +76,9 @@ void DescribeImage(Fields<Image>& f) {
         .Field("FillOrigin", &Image::FillOrigin)
         .Field("FillClockwise", &Image::FillClockwise)
         .Field("CornerRadius", &Image::CornerRadius)
-        .Field("PreserveAspect", &Image::PreserveAspect);
+        .Field("PreserveAspect", &Image::PreserveAspect)
+        .Field("UseGradient", &Image::UseGradient)
+        .Color("GradientTopColor", &Image::GradientTopColor);
 }
 void DescribeText(Fields<Text>& f) {
     DescribeGraphic(f);

@@ -29,6 +29,11 @@ void Image::Populate(UIMesh& mesh, const RectTransform& rect, float alpha) {
     if (Fill != FillMethod::None && FillAmount <= 0.0f) return;
     float scale = std::min(std::abs(rect.CanvasScale().x), std::abs(rect.CanvasScale().y));
     float radius = std::min(CornerRadius * scale, std::min(r.Size().x, r.Size().y) * 0.5f);
+    if (UseGradient && !Picture && Fill == FillMethod::None) {
+        mesh.AddGradientQuad(r.Min, r.Max, WithAlpha(Tint, alpha), WithAlpha(GradientTopColor, alpha),
+                             radius);
+        return;
+    }
     mesh.AddQuad(r.Min, r.Max, Vec2(0.0f), Vec2(1.0f), WithAlpha(Tint, alpha), radius,
                  Picture ? UIDrawMode::Sprite : UIDrawMode::Solid, Picture.get(), fill);
 }

@@ -44,6 +44,9 @@ public:
     /// Rounded corners, canvas units; the edges are anti-aliased.
     float CornerRadius = 0.0f;
     bool PreserveAspect = false;
+    /// A flat image may shade vertically: the tint at the bottom, this colour at the top.
+    bool UseGradient = false;
+    Color GradientTopColor{1.0f, 1.0f, 1.0f, 0.0f};
 
     void Populate(UIMesh& mesh, const RectTransform& rect, float alpha) override;
     bool HitTest(const RectTransform& rect, Vec2 point) const override;

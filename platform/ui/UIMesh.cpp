@@ -25,4 +25,14 @@ void UIMesh::AddQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& ti
     Batches.back().IndexCount += 6;
 }
 
+void UIMesh::AddGradientQuad(Vec2 min, Vec2 max, const Color& bottom, const Color& top, float radius) {
+    const auto first = Vertices.size();
+    // Added with the more opaque colour so a quad fading to nothing at one end is still drawn.
+    AddQuad(min, max, Vec2(0.0f), Vec2(1.0f), bottom.a >= top.a ? bottom : top, radius, UIDrawMode::Solid,
+            nullptr);
+    if (Vertices.size() == first) return;
+    Vertices[first].Tint = Vertices[first + 1].Tint = bottom;
+    Vertices[first + 2].Tint = Vertices[first + 3].Tint = top;
+}
+
 } // namespace Platform::UI

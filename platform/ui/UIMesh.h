@@ -41,6 +41,9 @@ public:
     void AddQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& tint, float radius, UIDrawMode mode,
                  const void* texture, Vec4 fill = Vec4(0.0f, 1.0f, 0.0f, 1.0f));
 
+    /// A flat-colour quad that shades from `bottom` to `top` (a vertical gradient).
+    void AddGradientQuad(Vec2 min, Vec2 max, const Color& bottom, const Color& top, float radius);
+
     std::vector<UIVertex> Vertices;
     std::vector<uint32_t> Indices;
     std::vector<UIBatch> Batches;

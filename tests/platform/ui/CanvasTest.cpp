@@ -1,5 +1,6 @@
 #include "platform/ui/InputSurface.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UIMesh.h"
 #include "platform/ui/UISystem.h"
 #include "tests/support/TestRuntime.h"
 
@@ -218,6 +219,19 @@ TEST(CanvasTest, DrawListsFollowSiblingOrderAndHiddenCanvases) {
     EXPECT_EQ(draws[0].Mesh.Vertices[4].Tint, Color(0, 0, 1, 1)); // later sibling drawn last
     nestedCanvas.SetEnabled(false);
     EXPECT_EQ(f.ui.BuildDrawLists()[0].Mesh.Vertices.size(), 4u);
+}
+
+TEST(CanvasTest, AGradientImageShadesFromItsTintAtTheBottomToItsTopColour) {
+    UIFixture f({1080, 1920});
+    auto& shade = f.Element("Shade", nullptr, {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& image = shade.Object().AddComponent<Image>();
+    image.Tint = Color(0, 0, 0.2f, 0.5f);
+    image.UseGradient = true;
+    image.GradientTopColor = Color(0, 0, 0.2f, 0);
+    const auto& v = f.ui.BuildDrawLists()[0].Mesh.Vertices;
+    ASSERT_EQ(v.size(), 4u); // drawn although one end is fully transparent
+    for (const UIVertex& corner : v)
+        EXPECT_EQ(corner.Tint.a, corner.Position.y < 480.0f ? 0.5f : 0.0f) << corner.Position.y;
 }
 
 TEST(CanvasTest, InputSurfaceStreamsOneEventObjectPerTouch) {
