@@ -1,10 +1,11 @@
 // Every level file of the game: it loads without problems, the player starts just above the
 // ground, and the navigation mesh leads from the start to the finish.
 
+#include "game/app/LevelData.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "tests/game/levels/LevelTypes.h"
+#include "tests/game/app/GameContent.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST_P(LevelFilesTest, LoadsStartsOnTheGroundAndLeadsToTheFinish) {
     Testing::TestRuntime rt;
     Physics::PhysicsWorld& physics = Physics::PhysicsWorld::Of(rt.GetEngine());
     ASSERT_TRUE(physics.LoadSettings((Ketch::Testing::RealContent() / "project/physics.json").string()));
-    Assets::ContentLibrary library(Ketch::Testing::RealContent(), Ketch::Testing::LevelTypes());
+    Assets::ContentLibrary library(Ketch::Testing::RealContent(), Ketch::Testing::GameContent::Types());
     auto level_template = library.LoadTemplate(level.File);
     std::string problems;
     for (auto& p : library.Problems())

@@ -8,7 +8,7 @@
 #include "platform/render/GlBackend.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
-#include "tests/game/levels/LevelTypes.h"
+#include "tests/game/app/GameContent.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(LevelScreenshotTest, TheFirstLevelShowsItsLightGroundAheadOfTheStart) {
         renderer.SetSurfaceSizeSource([&] { return window.FramebufferSize(); });
         Physics::PhysicsWorld::Of(rt.GetEngine())
             .LoadSettings((Ketch::Testing::RealContent() / "project/physics.json").string());
-        Assets::ContentLibrary library(Ketch::Testing::RealContent(), Ketch::Testing::LevelTypes());
+        Assets::ContentLibrary library(Ketch::Testing::RealContent(), Ketch::Testing::GameContent::Types());
         auto level = library.LoadTemplate("levels/Level1.json");
         ASSERT_NE(level, nullptr);
         SceneObject& root = level->Instantiate(rt.GetEngine(), nullptr);
