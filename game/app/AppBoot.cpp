@@ -63,8 +63,9 @@ Tasks::Task<> AppCore::StartSequence() {
     if (MConfig* config = co_await Managers::ResolveAsync<MConfig>()) {
         bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
 #ifdef NDEBUG
-        // Player builds without the developer panel keep the console quiet.
-        if (!devPanel) Log::SetConsoleEnabled(false);
+        // Player builds without the developer panel keep the console to errors (a save that
+        // fails must still be seen).
+        if (!devPanel) Log::SetConsoleLevel(LogLevel::Error);
 #endif
         (void)devPanel;
     }
