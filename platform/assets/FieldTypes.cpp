@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <cstdio>
 
 namespace Platform::Assets {
@@ -513,6 +515,46 @@ SceneObject* ResolveObjectRef(const std::string& path, ReadContext& ctx) {
     return o;
 }
 
+} // namespace Detail
+
+namespace Detail {
+namespace {
+class RangedType final : public FieldType {
+public:
+    RangedType(const FieldType& inner, double min, double max) : Inner(inner), Min(min), Max(max) {}
+    FieldKind Kind() const override { return Inner.Kind(); }
+    std::string Name() const override { return Inner.Name(); }
+    bool Read(const Json& in, void* value, ReadContext& ctx) const override {
+        if (!Inner.Read(in, nullptr, ctx)) return false;
+        const double v = in.get<double>();
+        if (v < Min || v > Max) {
+            ctx.Error("expected " + Number(Min) + ".." + Number(Max) + ", got " + Number(v));
+            return false;
+        }
+        return Inner.Read(in, value, ctx);
+    }
+    Json Write(const void* value, const WriteContext& ctx) const override { return Inner.Write(value, ctx); }
+
+    const FieldType& Inner;
+    const double Min, Max;
+
+private:
+    static std::string Number(double v) {
+        Json j = v == double(int64_t(v)) ? Json(int64_t(v)) : Json(v);
+        return j.dump();
+    }
+};
+} // namespace
+
+const FieldType& RangedFieldType(const FieldType& inner, double min, double max) {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<RangedType>> made;
+    std::lock_guard lock(mutex);
+    for (auto& r : made)
+        if (&r->Inner == &inner && r->Min == min && r->Max == max) return *r;
+    made.push_back(std::make_unique<RangedType>(inner, min, max));
+    return *made.back();
+}
 } // namespace Detail
 
 } // namespace Platform::Assets
