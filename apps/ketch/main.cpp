@@ -4,6 +4,7 @@
 #include "apps/ketch/UIDemo.h"
 #include "framework/modules/RegisterTypes.h"
 #include "framework/ui/UITypes.h"
+#include "game/app/AppLoader.h"
 #include "game/app/AppTypes.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/ContentValidation.h"
@@ -26,7 +27,7 @@
 #include "platform/core/Trace.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/navigation/NavigationTypes.h"
-#include "platform/net/WebRequests.h"
+#include "platform/net/CurlWebRequests.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
@@ -85,6 +86,10 @@ int main(int argc, char** argv) {
     if (options.Help) {
         std::fputs(Ketch::App::UsageText(), stdout);
         return 0;
+    }
+    if (std::string bad = Ketch::App::CheckStartOptions(options); !bad.empty()) {
+        std::fprintf(stderr, "ketch: %s\n", bad.c_str());
+        return 2;
     }
     // Content types are registered (each module's RegisterTypes) before anything loads content.
     Animation::RegisterTypes(Assets::TypeRegistry::Global());
@@ -167,7 +172,7 @@ int main(int argc, char** argv) {
         Physics::PhysicsWorld::Of(engine).LoadSettings((contentRoot / "project/physics.json").string());
         UI::UISystem ui(engine, DefaultFontPath(contentRoot));
         Audio::AudioSystem audio(engine, Audio::AudioSystem::DefaultBackend(options.Headless));
-        Net::WebRequests web(engine);
+        Net::CurlWebRequests web(engine);
         Device::DesktopDevice device(options.Headless, "com.ketchstudio.ketch", options.WindowWidth,
                                      options.WindowHeight);
         engine.SetService<Device::DeviceServices>(&device);
@@ -227,8 +232,10 @@ int main(int argc, char** argv) {
             e.Quit();
         };
         Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", options.Headless}});
+        Ketch::AppManagers::AppLoader::QuitOnBootFailure = options.Headless;
         int runStatus = host->Run(engine, limits, afterFrame);
         if (status == 0) status = runStatus;
+        if (status == 0) status = engine.ExitStatus();
         if (screenshot && !saved) {
             std::fprintf(stderr, "ketch: the run ended before frame %llu; no screenshot was written\n",
                          static_cast<unsigned long long>(*options.ScreenshotFrame));

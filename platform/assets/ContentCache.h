@@ -49,6 +49,9 @@ public:
     std::vector<std::string> LoadOrder;
     std::vector<std::pair<std::string, Kind>> Stack; // files being loaded, outermost first
     std::unordered_map<TypeId, Loader> Loaders;
+    /// How deep objects may nest in one file; the reader's depth while it reads children.
+    static constexpr int kMaxNodeDepth = 256;
+    int NodeDepth = 0;
 
     /// Logs the problems found by an outermost call once it ends.
     class Outer {

@@ -252,11 +252,20 @@ void ContentLibrary::Core::ParseNode(const Json& j, TemplateNode& node, const st
             ReadContext::FieldScope scope(ctx, "children");
             isList = Detail::ExpectArray(list, ctx);
         }
+        // A bound on the nesting keeps a runaway file from exhausting the stack here and in every
+        // walk of the tree after.
+        if (isList && !list.empty() && NodeDepth >= kMaxNodeDepth) {
+            ReadContext::FieldScope scope(ctx, "children");
+            ctx.Error("objects are nested more than " + std::to_string(kMaxNodeDepth) + " deep");
+            isList = false;
+        }
         // Each child names itself by its object path from here on.
         if (isList) {
             node.Children.resize(list.size());
+            ++NodeDepth;
             for (size_t i = 0; i < list.size(); ++i)
                 ParseNode(list[i], node.Children[i], path, "Object", ctx);
+            --NodeDepth;
         }
     }
 }
