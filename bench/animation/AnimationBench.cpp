@@ -6,8 +6,8 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidClips.h"
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidClips.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/animation/Rig.h"
 #include "platform/physics/Colliders.h"
@@ -18,6 +18,7 @@
 
 using namespace Platform;
 using namespace Platform::Animation;
+using namespace Ketch::Characters;
 
 namespace {
 

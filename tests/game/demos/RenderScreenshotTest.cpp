@@ -3,7 +3,7 @@
 
 #include "platform/app/WindowHost.h"
 #include "platform/render/GlBackend.h"
-#include "platform/render/RenderDemo.h"
+#include "game/demos/RenderDemo.h"
 #include "platform/render/Renderer.h"
 #include "tests/support/TestRuntime.h"
 
@@ -13,6 +13,7 @@
 
 using namespace Platform;
 using namespace Platform::Render;
+using namespace Ketch::Demos;
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "apps/ketch/UIDemo.h"
+#include "game/demos/UIDemo.h"
 
 #include "framework/ui/RoundedButton.h"
-#include "platform/render/RenderDemo.h"
+#include "game/demos/RenderDemo.h"
 #include "platform/rx/FrameStreams.h"
 #include "platform/ui/UISystem.h"
 
 #include <cmath>
 
-namespace Ketch::App {
+namespace Ketch::Demos {
 
 using namespace Platform;
 using namespace Platform::UI;
@@ -142,4 +142,4 @@ void RegisterUIDemo(Engine& engine) {
     engine.RegisterScene(kUIDemoScene, BuildUIDemo);
 }
 
-} // namespace Ketch::App
+} // namespace Ketch::Demos

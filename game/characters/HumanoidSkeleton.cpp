@@ -1,8 +1,8 @@
-#include "platform/animation/HumanoidSkeleton.h"
+#include "game/characters/HumanoidSkeleton.h"
 
 #include <vector>
 
-namespace Platform::Animation {
+namespace Ketch::Characters {
 
 namespace {
 
@@ -98,4 +98,4 @@ const HumanoidBone* HumanoidSkeleton::Find(std::string_view name) {
     return nullptr;
 }
 
-} // namespace Platform::Animation
+} // namespace Ketch::Characters

@@ -10,7 +10,11 @@
 #include <span>
 #include <string_view>
 
-namespace Platform::Animation {
+namespace Ketch::Characters {
+
+// The character is built from the engine's animation parts; its code names them unqualified.
+using namespace Platform;
+using namespace Platform::Animation;
 
 /// What a bone's mesh (and its ragdoll collider) is.
 enum class BoneShapeKind { None, Capsule, Sphere, Box };
@@ -85,4 +89,4 @@ public:
     static const HumanoidBone* Find(std::string_view name);
 };
 
-} // namespace Platform::Animation
+} // namespace Ketch::Characters

@@ -15,7 +15,11 @@
 #include <memory>
 #include <vector>
 
-namespace Platform::Animation {
+namespace Ketch::Characters {
+
+// The character is built from the engine's animation parts; its code names them unqualified.
+using namespace Platform;
+using namespace Platform::Animation;
 
 class HumanoidClips {
 public:
@@ -36,4 +40,4 @@ public:
     static std::shared_ptr<AnimatorController> EnemyController(const ClipLibrary& clips);
 };
 
-} // namespace Platform::Animation
+} // namespace Ketch::Characters

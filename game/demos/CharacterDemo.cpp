@@ -1,9 +1,9 @@
-#include "platform/animation/CharacterDemo.h"
+#include "game/demos/CharacterDemo.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorControllerAsset.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidClips.h"
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidClips.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/animation/Rig.h"
 #include "platform/assets/ContentLibrary.h"
@@ -18,7 +18,11 @@
 
 #include <cmath>
 
-namespace Platform::Animation {
+namespace Ketch::Demos {
+
+using namespace Platform;
+using namespace Platform::Animation;
+using namespace Ketch::Characters;
 
 namespace {
 
@@ -219,4 +223,4 @@ void RegisterCharacterDemo(Engine& engine) {
     engine.RegisterScene(kCharacterDemoScene, [](Engine& e, Scene&) { return BuildCharacterDemo(e); });
 }
 
-} // namespace Platform::Animation
+} // namespace Ketch::Demos

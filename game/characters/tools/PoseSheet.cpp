@@ -3,8 +3,8 @@
 // row. A tool for judging the procedural clips without the renderer.
 
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidClips.h"
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidClips.h"
 #include "tests/support/TestRuntime.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -1,7 +1,7 @@
 #include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidClips.h"
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidClips.h"
 #include "platform/animation/Rig.h"
 #include "platform/assets/ContentLibrary.h"
 #include "tests/support/TestRuntime.h"
@@ -10,6 +10,7 @@
 
 using namespace Platform;
 using namespace Platform::Animation;
+using namespace Ketch::Characters;
 using Platform::Testing::TestRuntime;
 using S = HumanoidSkeleton;
 
@@ -24,7 +25,7 @@ struct AnimationContent {
     Assets::TypeRegistry types;
     std::unique_ptr<Assets::ContentLibrary> library;
     AnimationContent() {
-        RegisterTypes(types);
+        Animation::RegisterTypes(types);
         library = std::make_unique<Assets::ContentLibrary>(ContentDir(), types);
     }
     std::shared_ptr<const AnimatorController> Controller(const char* file) {

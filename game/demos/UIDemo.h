@@ -4,9 +4,9 @@
 
 #include "platform/core/Engine.h"
 
-namespace Ketch::App {
+namespace Ketch::Demos {
 
 inline constexpr const char* kUIDemoScene = "UIDemo";
 void RegisterUIDemo(Platform::Engine& engine);
 
-} // namespace Ketch::App
+} // namespace Ketch::Demos

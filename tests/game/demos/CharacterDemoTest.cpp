@@ -1,7 +1,8 @@
-#include "platform/animation/CharacterDemo.h"
+#include "game/characters/CharacterTypes.h"
+#include "game/demos/CharacterDemo.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidSkeleton.h"
+#include "game/characters/HumanoidSkeleton.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/render/NullBackend.h"
@@ -14,12 +15,14 @@
 
 using namespace Platform;
 using namespace Platform::Animation;
+using namespace Ketch::Demos;
 
 namespace {
 
 TEST(CharacterDemoTest, ThePlayerGoesThroughItsStatesAndEndsAsARagdollOnTheGround) {
     Assets::TypeRegistry types;
-    RegisterTypes(types);
+    Animation::RegisterTypes(types);
+    Ketch::Characters::RegisterTypes(types);
     Assets::ContentLibrary content(std::filesystem::path(KETCH_SOURCE_DIR) / "content", types);
     Testing::TestRuntime rt;
     content.Attach(rt.GetEngine()); // the animators come from the content files

@@ -5,11 +5,15 @@
 // and gameplay components); Character() hands the built parts to gameplay code.
 
 #include "platform/animation/AnimatorControllerAsset.h"
-#include "platform/animation/HumanoidBuilder.h"
+#include "game/characters/HumanoidBuilder.h"
 #include "platform/assets/References.h"
 #include "platform/core/Behaviour.h"
 
-namespace Platform::Animation {
+namespace Ketch::Characters {
+
+// The character is built from the engine's animation parts; its code names them unqualified.
+using namespace Platform;
+using namespace Platform::Animation;
 
 enum class HumanoidTeam : uint8_t { Player, Enemy };
 
@@ -32,4 +36,4 @@ private:
     HumanoidCharacter _character;
 };
 
-} // namespace Platform::Animation
+} // namespace Ketch::Characters

@@ -1,4 +1,4 @@
-#include "platform/render/RenderDemo.h"
+#include "game/demos/RenderDemo.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/BlobShadow.h"
@@ -11,7 +11,10 @@
 
 #include <cmath>
 
-namespace Platform::Render {
+namespace Ketch::Demos {
+
+using namespace Platform;
+using namespace Platform::Render;
 
 namespace {
 // The palette: a light ground, darker walls, the player blue, enemies red, money gold.
@@ -220,4 +223,4 @@ void RegisterRenderDemo(Engine& engine) {
     engine.RegisterScene(kRenderDemoScene, [](Engine& e, Scene&) { return BuildRenderDemo(e); });
 }
 
-} // namespace Platform::Render
+} // namespace Ketch::Demos

@@ -7,7 +7,9 @@
 
 #include "platform/core/Engine.h"
 
-namespace Platform::Render {
+namespace Ketch::Demos {
+
+using Platform::Engine;
 
 inline constexpr const char* kRenderDemoScene = "RenderDemo";
 
@@ -17,4 +19,4 @@ void RegisterRenderDemo(Engine& engine);
 /// the engine has a renderer.
 bool BuildRenderDemo(Engine& engine);
 
-} // namespace Platform::Render
+} // namespace Ketch::Demos

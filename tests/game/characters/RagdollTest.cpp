@@ -1,7 +1,7 @@
 #include "platform/animation/Ragdoll.h"
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidClips.h"
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidClips.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/support/TestRuntime.h"
@@ -12,6 +12,7 @@
 
 using namespace Platform;
 using namespace Platform::Animation;
+using namespace Ketch::Characters;
 using Platform::Testing::TestRuntime;
 using S = HumanoidSkeleton;
 

@@ -6,7 +6,9 @@
 
 #include "platform/core/Engine.h"
 
-namespace Platform::Animation {
+namespace Ketch::Demos {
+
+using Platform::Engine;
 
 inline constexpr const char* kCharacterDemoScene = "CharacterDemo";
 
@@ -16,4 +18,4 @@ void RegisterCharacterDemo(Engine& engine);
 /// library when it has one, else makes them in code.
 bool BuildCharacterDemo(Engine& engine);
 
-} // namespace Platform::Animation
+} // namespace Ketch::Demos

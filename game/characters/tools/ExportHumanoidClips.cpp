@@ -3,7 +3,7 @@
 // CONTENT_DIR/characters/{player,enemy}_animator.json.
 
 #include "platform/animation/AnimationClipAsset.h"
-#include "platform/animation/HumanoidClips.h"
+#include "game/characters/HumanoidClips.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "platform/animation/HumanoidClips.h"
+#include "game/characters/HumanoidClips.h"
 
-#include "platform/animation/HumanoidSkeleton.h"
+#include "game/characters/HumanoidSkeleton.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace Platform::Animation {
+namespace Ketch::Characters {
 
 namespace {
 
@@ -547,4 +547,4 @@ std::shared_ptr<AnimatorController> HumanoidClips::EnemyController(const ClipLib
     return ControllerFrom(kEnemyStates, clips);
 }
 
-} // namespace Platform::Animation
+} // namespace Ketch::Characters

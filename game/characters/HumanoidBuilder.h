@@ -16,14 +16,18 @@
 // bodies (hands and feet ride on the lower limbs) joined by hinges (knees, elbows) and cones, all on
 // the "Ragdoll" physics layer, and each loose gun copy is a kinematic body of its own.
 
-#include "platform/animation/HumanoidSkeleton.h"
+#include "game/characters/HumanoidSkeleton.h"
 #include "platform/core/Engine.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-namespace Platform::Animation {
+namespace Ketch::Characters {
+
+// The character is built from the engine's animation parts; its code names them unqualified.
+using namespace Platform;
+using namespace Platform::Animation;
 
 class Animator;
 class AnimatorController;
@@ -106,4 +110,4 @@ public:
                                    Transform* parent = nullptr);
 };
 
-} // namespace Platform::Animation
+} // namespace Ketch::Characters

@@ -1,10 +1,10 @@
-#include "platform/animation/HumanoidBody.h"
+#include "game/characters/HumanoidBody.h"
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/assets/EnumNames.h"
 #include "platform/render/BlobShadow.h"
 
-namespace Platform::Animation {
+namespace Ketch::Characters {
 
 static void Describe(Assets::EnumNames<HumanoidTeam>& e) {
     e("Player", HumanoidTeam::Player)("Enemy", HumanoidTeam::Enemy);
@@ -34,4 +34,4 @@ void HumanoidBody::OnCreate() {
                 hipsShadow->SetEnabled(false);
 }
 
-} // namespace Platform::Animation
+} // namespace Ketch::Characters

@@ -1,4 +1,4 @@
-#include "platform/animation/HumanoidBuilder.h"
+#include "game/characters/HumanoidBuilder.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/animation/MultiAimConstraint.h"
@@ -12,7 +12,7 @@
 #include <map>
 #include <tuple>
 
-namespace Platform::Animation {
+namespace Ketch::Characters {
 
 namespace {
 
@@ -317,4 +317,4 @@ HumanoidCharacter HumanoidBuilder::Build(Engine& engine, const HumanoidOptions& 
     return c;
 }
 
-} // namespace Platform::Animation
+} // namespace Ketch::Characters
