@@ -1,11 +1,12 @@
 // ketch: runs the game in a window or headless. Thin: parse options, pick backends, run.
 
-#include "game/app/AllTypes.h"
 #include "apps/ketch/Options.h"
-#include "game/demos/UIDemo.h"
-#include "game/app/AutoPlayer.h"
 #include "game/app/ContentValidation.h"
+#include "game/boot/AllTypes.h"
+#include "game/boot/AutoPlayer.h"
 #include "game/demos/CharacterDemo.h"
+#include "game/demos/RenderDemo.h"
+#include "game/demos/UIDemo.h"
 #include "platform/app/DebugOverlay.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
@@ -21,7 +22,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
-#include "game/demos/RenderDemo.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PrefsStore.h"
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
             });
         }
         InputRecording recording;
-        Ketch::AppManagers::AutoPlayer autoPlayer;
+        Ketch::Boot::AutoPlayer autoPlayer;
         engine.FrameStarted = [&](Engine& e) {
             if (!options.InputFile.empty()) script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
             if (options.Autoplay) autoPlayer.Step(e);

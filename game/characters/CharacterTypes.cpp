@@ -4,6 +4,8 @@
 
 namespace Ketch::Characters {
 
-void RegisterTypes(Platform::Assets::TypeRegistry& registry) { registry.Add<HumanoidBody>(); }
+void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
+    registry.Add<HumanoidBody>();
+}
 
 } // namespace Ketch::Characters

@@ -4,8 +4,8 @@
 // colours. The object itself keeps what content put on it (the character's rigid body, capsule
 // and gameplay components); Character() hands the built parts to gameplay code.
 
-#include "platform/animation/AnimatorControllerAsset.h"
 #include "game/characters/HumanoidBuilder.h"
+#include "platform/animation/AnimatorControllerAsset.h"
 #include "platform/assets/References.h"
 #include "platform/core/Behaviour.h"
 

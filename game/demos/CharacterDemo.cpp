@@ -1,9 +1,9 @@
 #include "game/demos/CharacterDemo.h"
 
-#include "platform/animation/Animator.h"
-#include "platform/animation/AnimatorControllerAsset.h"
 #include "game/characters/HumanoidBuilder.h"
 #include "game/characters/HumanoidClips.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorControllerAsset.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/animation/Rig.h"
 #include "platform/assets/ContentLibrary.h"

@@ -2,8 +2,8 @@
 // CONTENT_DIR/animations/<clip>.json and its animator controllers to
 // CONTENT_DIR/characters/{player,enemy}_animator.json.
 
-#include "platform/animation/AnimationClipAsset.h"
 #include "game/characters/HumanoidClips.h"
+#include "platform/animation/AnimationClipAsset.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 // figures (side view on the left half of each cell, front view on the right), six moments of the clip per
 // row. A tool for judging the procedural clips without the renderer.
 
-#include "platform/animation/Animator.h"
 #include "game/characters/HumanoidBuilder.h"
 #include "game/characters/HumanoidClips.h"
+#include "platform/animation/Animator.h"
 #include "tests/support/TestRuntime.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

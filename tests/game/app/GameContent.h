@@ -1,7 +1,7 @@
 #pragma once
 // The game's content types in a registry of the test's own, and a library attached to an engine.
 
-#include "game/app/AllTypes.h"
+#include "game/boot/AllTypes.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -20,7 +20,8 @@ struct GameContent {
         Library.Attach(engine);
         // Layer names, as the app loads them before any content.
         if (std::filesystem::exists(root / "project/physics.json"))
-            Platform::Physics::PhysicsWorld::Of(engine).LoadSettings((root / "project/physics.json").string());
+            Platform::Physics::PhysicsWorld::Of(engine).LoadSettings(
+                (root / "project/physics.json").string());
     }
     static const Platform::Assets::TypeRegistry& Types() {
         static Platform::Assets::TypeRegistry registry;

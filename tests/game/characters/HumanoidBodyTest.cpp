@@ -1,8 +1,8 @@
 // The humanoid body component: a character template from content builds its bones, animator and
 // ragdoll on creation, and stands on a floor with the template's own body and capsule.
 
-#include "game/characters/CharacterTypes.h"
 #include "game/characters/HumanoidBody.h"
+#include "game/characters/CharacterTypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Ragdoll.h"
@@ -29,8 +29,9 @@ namespace {
 
 const Assets::TypeRegistry& Types() {
     static Assets::TypeRegistry registry;
-    static const bool filled = (Animation::RegisterTypes(registry), Physics::RegisterTypes(registry),
-                                Render::RegisterTypes(registry), Ketch::Characters::RegisterTypes(registry), true);
+    static const bool filled =
+        (Animation::RegisterTypes(registry), Physics::RegisterTypes(registry),
+         Render::RegisterTypes(registry), Ketch::Characters::RegisterTypes(registry), true);
     (void)filled;
     return registry;
 }

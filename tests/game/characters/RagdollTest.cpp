@@ -1,7 +1,7 @@
 #include "platform/animation/Ragdoll.h"
-#include "platform/animation/Animator.h"
 #include "game/characters/HumanoidBuilder.h"
 #include "game/characters/HumanoidClips.h"
+#include "platform/animation/Animator.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/support/TestRuntime.h"

@@ -1,8 +1,8 @@
 // Draws the character demo with GL in a hidden window and checks that the characters show in
 // their colours. Needs a display (scripts/test.sh provides one with xvfb-run); skips without one.
 
-#include "game/demos/CharacterDemo.h"
 #include "game/characters/HumanoidSkeleton.h"
+#include "game/demos/CharacterDemo.h"
 #include "platform/app/WindowHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"

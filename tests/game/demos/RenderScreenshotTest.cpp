@@ -1,9 +1,9 @@
 // Draws the demo scene with GL in a hidden window and checks coarse facts of the picture. Needs
 // a display (scripts/test.sh provides one with xvfb-run); skips without one.
 
+#include "game/demos/RenderDemo.h"
 #include "platform/app/WindowHost.h"
 #include "platform/render/GlBackend.h"
-#include "game/demos/RenderDemo.h"
 #include "platform/render/Renderer.h"
 #include "tests/support/TestRuntime.h"
 

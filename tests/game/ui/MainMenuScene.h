@@ -3,8 +3,8 @@
 // windows wait for (the round manager, the saved data).
 
 #include "framework/modules/input/MInput.h"
-#include "game/app/AllTypes.h"
 #include "framework/ui/UIM.h"
+#include "game/boot/AllTypes.h"
 #include "game/ui/UIWMain.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/ui/UISystem.h"

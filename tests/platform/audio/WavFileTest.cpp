@@ -42,7 +42,8 @@ struct WavBytes {
     }
     static std::string Samples(std::initializer_list<int16_t> values) {
         WavBytes d;
-        for (int16_t v : values) d.U16(uint16_t(v));
+        for (int16_t v : values)
+            d.U16(uint16_t(v));
         return d.bytes;
     }
     std::string File() const { return "RIFF" + WavBytes::Size(bytes.size() + 4) + "WAVE" + bytes; }

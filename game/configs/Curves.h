@@ -10,7 +10,7 @@
 #include "game/configs/CurvesConfig.h"
 #include "platform/math/AnimationCurve.h"
 
-namespace Ketch::AppManagers {
+namespace Ketch::Configs {
 
 class Curves {
 public:
@@ -24,4 +24,4 @@ public:
     static const Platform::Math::AnimationCurve* FastIn() { return GetPreset(Configs::CurveType::FastIn); }
 };
 
-} // namespace Ketch::AppManagers
+} // namespace Ketch::Configs

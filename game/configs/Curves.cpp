@@ -1,4 +1,4 @@
-#include "game/app/Curves.h"
+#include "game/configs/Curves.h"
 
 #include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace Ketch::AppManagers {
+namespace Ketch::Configs {
 
 namespace {
 
@@ -47,4 +47,4 @@ const Platform::Math::AnimationCurve* Curves::GetPreset(Configs::CurveType type)
     return nullptr;
 }
 
-} // namespace Ketch::AppManagers
+} // namespace Ketch::Configs

@@ -2,7 +2,7 @@
 // reader does not take back what its writer gives (a misspelt key, an enum name or a nested
 // struct that disagrees) shows up here, whichever module it is in.
 
-#include "game/app/AllTypes.h"
+#include "game/boot/AllTypes.h"
 #include "platform/assets/TypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +47,14 @@ TEST(AllTypesTest, EveryTypeReadsBackWhatItWrites) {
         ReadContext ctx;
         ctx.File = type->Qualified;
         ctx.Problems = &problems;
-        const bool read = Detail::ReadDescribedObject(*type->Description, type->Qualified, written, copy.fields, ctx);
+        const bool read =
+            Detail::ReadDescribedObject(*type->Description, type->Qualified, written, copy.fields, ctx);
         std::string text;
-        for (const ContentProblem& p : problems) text += p.Message() + "\n";
+        for (const ContentProblem& p : problems)
+            text += p.Message() + "\n";
         EXPECT_TRUE(read && problems.empty()) << type->Qualified << "\n" << written.dump() << "\n" << text;
-        EXPECT_EQ(Detail::WriteDescribedObject(*type->Description, copy.fields, {}), written) << type->Qualified;
+        EXPECT_EQ(Detail::WriteDescribedObject(*type->Description, copy.fields, {}), written)
+            << type->Qualified;
         ++checked;
     }
     // The registry holds the types of every layer, not only a few.

@@ -1,13 +1,13 @@
 // The built-in player's steering: the stick vector that runs along a world direction, read
 // against the camera's flattened forward (screen up runs along the view, right runs to its right).
 
-#include "game/app/AutoPlayer.h"
+#include "game/boot/AutoPlayer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Ketch::AppManagers::AutoPlayer;
+using Ketch::Boot::AutoPlayer;
 using Platform::Vec2;
 using Platform::Vec3;
 

@@ -1,8 +1,9 @@
-#include "game/app/AllTypes.h"
+#include "game/boot/AllTypes.h"
 
 #include "framework/modules/RegisterTypes.h"
 #include "framework/ui/UITypes.h"
 #include "game/app/AppTypes.h"
+#include "game/boot/AppWindowSteps.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/configs/ConfigTypes.h"
 #include "game/opponents/OpponentsTypes.h"
@@ -30,6 +31,7 @@ void RegisterAllTypes(Platform::Assets::TypeRegistry& registry) {
     Components::RegisterTypes(registry);
     AppManagers::RegisterTypes(registry);
     Opponents::RegisterTypes(registry);
+    Boot::ConnectAppWindows();
 }
 
 } // namespace Ketch

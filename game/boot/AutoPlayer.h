@@ -13,7 +13,7 @@ namespace Platform {
 class Engine;
 }
 
-namespace Ketch::AppManagers {
+namespace Ketch::Boot {
 
 class AutoPlayer {
 public:
@@ -45,4 +45,4 @@ private:
     Platform::Navigation::NavPath _path;
 };
 
-} // namespace Ketch::AppManagers
+} // namespace Ketch::Boot

@@ -1,4 +1,4 @@
-#include "game/app/Curves.h"
+#include "game/configs/Curves.h"
 #include "tests/game/app/GameContent.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace Platform;
-using Ketch::AppManagers::Curves;
+using Ketch::Configs::Curves;
 using Ketch::Configs::CurvesConfig;
 using Ketch::Configs::CurveType;
 using Platform::Testing::TempDir;

@@ -1,4 +1,4 @@
-#include "game/app/AutoPlayer.h"
+#include "game/boot/AutoPlayer.h"
 
 #include "framework/core/managers/Managers.h"
 #include "framework/modules/input/MInput.h"
@@ -19,9 +19,10 @@
 
 #include <cmath>
 
-namespace Ketch::AppManagers {
+namespace Ketch::Boot {
 
 using namespace Platform;
+using namespace Ketch::AppManagers;
 using Loomwork::Core::ManagersCore::Managers;
 using Loomwork::Core::UI::UIManager;
 
@@ -190,4 +191,4 @@ void AutoPlayer::Steer(Engine& engine) {
     MoveTo(engine, anchor + stick * reach);
 }
 
-} // namespace Ketch::AppManagers
+} // namespace Ketch::Boot
