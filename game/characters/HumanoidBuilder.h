@@ -23,18 +23,20 @@
 #include <memory>
 #include <string>
 
-namespace Ketch::Characters {
-
-// The character is built from the engine's animation parts; its code names them unqualified.
-using namespace Platform;
-using namespace Platform::Animation;
-
+namespace Platform::Animation {
 class Animator;
 class AnimatorController;
 class MultiAimConstraint;
 class Ragdoll;
 class Rig;
 class RigBuilder;
+} // namespace Platform::Animation
+
+namespace Ketch::Characters {
+
+// The character is built from the engine's animation parts; its code names them unqualified.
+using namespace Platform;
+using namespace Platform::Animation;
 
 struct HumanoidColors {
     Color Body{0.16f, 0.42f, 0.95f, 1.0f};  // the player's blue

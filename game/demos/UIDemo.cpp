@@ -52,7 +52,7 @@ public:
 
 bool BuildUIDemo(Engine& engine, Scene&) {
     // The 3D demo behind, so the world-space bar has something to float over.
-    if (!engine.LoadSceneNow(Render::kRenderDemoScene, LoadSceneMode::Additive)) return false;
+    if (!engine.LoadSceneNow(kRenderDemoScene, LoadSceneMode::Additive)) return false;
 
     auto& canvasObject = engine.CreateObject("Canvas");
     auto& canvas = canvasObject.AddComponent<Canvas>();

@@ -60,6 +60,7 @@ bool Write(const std::filesystem::path& file, const json& j) {
 
 int main(int argc, char** argv) {
     using namespace Platform::Animation;
+    using namespace Ketch::Characters;
     if (argc != 2) {
         std::fprintf(stderr, "usage: animation_export_clips CONTENT_DIR\n");
         return 2;

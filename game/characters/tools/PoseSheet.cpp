@@ -17,6 +17,7 @@ namespace {
 
 using namespace Platform;
 using namespace Platform::Animation;
+using namespace Ketch::Characters;
 
 constexpr int kColumns = 6;
 int kCell = 160;
