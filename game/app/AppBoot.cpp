@@ -9,6 +9,7 @@
 #include "game/app/AppWindows.h"
 #include "game/app/MConfig.h"
 #include "game/app/MWorld.h"
+#include "game/configs/Curves.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -41,6 +42,7 @@ void AppCore::Describe(Assets::Fields<AppCore>& f) {
 }
 
 void AppCore::OnFirstTick() {
+    Configs::Curves::InstallUIEase();
     Loomwork::Core::TaskExtension::RunParallel(StartSequence());
 }
 
