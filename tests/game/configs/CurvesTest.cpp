@@ -1,5 +1,5 @@
-#include "framework/ui/UITweens.h"
 #include "game/configs/Curves.h"
+#include "framework/ui/UITweens.h"
 #include "tests/game/app/GameContent.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
