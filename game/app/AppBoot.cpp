@@ -122,7 +122,9 @@ Tasks::Routine AppLoader::Load() {
     engine.LoadScene("MainScene");
     co_await Tasks::NextFrame(); // the load happens at the end of the frame that asked for it
     co_await Tasks::NextFrame();
-    if (!engine.FindScene("MainScene")) {
+    // A scene that failed is still named by the engine; the content library knows it did not load.
+    auto* content = engine.Service<Assets::ContentLibrary>();
+    if (content ? !content->LoadScene("MainScene") : !engine.FindScene("MainScene")) {
         ReportBootFailure(engine);
         co_return;
     }

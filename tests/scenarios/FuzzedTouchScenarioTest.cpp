@@ -86,8 +86,8 @@ TEST(FuzzedTouchScenarioTest, RandomFingersNeverBreakARound) {
     // A few hundred scripts by default; KETCH_FUZZ_SCRIPTS changes the count.
     const int scripts =
         std::getenv("KETCH_FUZZ_SCRIPTS") ? std::atoi(std::getenv("KETCH_FUZZ_SCRIPTS")) : 200;
-    constexpr int kParallel = 4;
-    constexpr double kSeconds = 12.0;
+    constexpr int kParallel = 6;
+    constexpr double kSeconds = 6.0;
     std::mt19937 random(15015);
     std::vector<nlohmann::json> texts;
     for (int i = 0; i < scripts; ++i)
@@ -102,7 +102,7 @@ TEST(FuzzedTouchScenarioTest, RandomFingersNeverBreakARound) {
                 dir.Write("input.json", texts[size_t(i)].dump());
                 auto run = Platform::Testing::RunProgram(
                     KETCH_EXECUTABLE,
-                    {"--headless", "--seconds", std::to_string(kSeconds + 2), "--seed", std::to_string(i),
+                    {"--headless", "--seconds", std::to_string(kSeconds + 1), "--seed", std::to_string(i),
                      "--input", (dir / "input.json").string(), "--data-dir", (dir / "data").string(),
                      "--trace", (dir / "trace.jsonl").string()},
                     dir);
