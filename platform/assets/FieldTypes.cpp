@@ -4,9 +4,9 @@
 #include "platform/core/Log.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <mutex>
-#include <cstdio>
 
 namespace Platform::Assets {
 
@@ -443,6 +443,11 @@ void ReportDuplicateField(const std::string& type, const std::string& field) {
 bool ReadDescribedObject(const TypeDescription& d, const std::string& typeName, const Json& in, void* object,
                          ReadContext& ctx) {
     if (!ExpectObject(in, ctx)) return false;
+    // A struct may hold a list of itself; a bound on the nesting keeps a runaway file off the stack.
+    if (ctx.Depth() > ReadContext::kMaxDepth) {
+        ctx.Error("values are nested more than " + std::to_string(ReadContext::kMaxDepth) + " deep");
+        return false;
+    }
     bool ok = true;
     for (auto it = in.begin(); it != in.end(); ++it) {
         const FieldInfo* f = d.Find(it.key());

@@ -396,6 +396,20 @@ TEST_F(ContentTest, ObjectsNestedTooDeepAreRefusedNotACrash) {
     EXPECT_NE(text.find("field 'children': objects are nested more than 256 deep"), std::string::npos);
     EXPECT_NE(text.find("scenes/Deep.json: object 'N/N/N"), std::string::npos);
     EXPECT_EQ(lib.Problems().size(), 2u);
+
+    // The same for a value type that holds a list of itself.
+    std::string nested;
+    for (int i = 0; i < 13000; ++i)
+        nested += R"({"Children": [)";
+    for (int i = 0; i < 13000; ++i)
+        nested += "]}";
+    std::vector<ContentProblem> problems;
+    ReadContext ctx;
+    ctx.Problems = &problems;
+    Fixture::Inner inner;
+    EXPECT_FALSE(FieldTypeOf<Fixture::Inner>().Read(Json::parse(nested), &inner, ctx));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Text, "values are nested more than 256 deep");
 }
 
 } // namespace
