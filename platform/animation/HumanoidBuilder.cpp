@@ -247,17 +247,21 @@ HumanoidCharacter HumanoidBuilder::Build(Engine& engine, const HumanoidOptions& 
 
     // Guns: held along the hand's -Y, with a loose copy each for when they fly off.
     const BoneShape gun = GunShape();
-    auto makeGun = [&](std::string_view hand, const char* name, SceneObject*& held, SceneObject*& copy) {
+    auto makeGun = [&](std::string_view hand, const char* name, SceneObject*& held, SceneObject*& copy,
+                       SceneObject*& muzzle) {
         held = &Child(engine, name, c.Bone(hand)->Object(), {0.0f, -0.05f, 0.03f});
         copy = &Child(engine, std::string(name) + "Copy", *held);
+        // The barrel runs along the hand's -Y: a quarter turn about X points the muzzle's +Z there.
+        muzzle = &Child(engine, std::string(name) + "Muzzle", *held, {0.0f, -0.18f, 0.035f},
+                        glm::angleAxis(glm::radians(90.0f), kRight));
         if (options.Dress) {
             options.Dress(*held, gun, options.Colors.Gun);
             options.Dress(*copy, gun, options.Colors.Gun);
         }
         copy->SetActive(false);
     };
-    makeGun(S::kRightHand, "RightGun", c.RightGun, c.RightGunCopy);
-    makeGun(S::kLeftHand, "LeftGun", c.LeftGun, c.LeftGunCopy);
+    makeGun(S::kRightHand, "RightGun", c.RightGun, c.RightGunCopy, c.RightMuzzle);
+    makeGun(S::kLeftHand, "LeftGun", c.LeftGun, c.LeftGunCopy, c.LeftMuzzle);
 
     // Arm aim targets in the upper body's space.
     SceneObject& upper = c.Bone(S::kUpperBody)->Object();
