@@ -92,8 +92,13 @@ void AddRagdoll(Engine& engine, HumanoidCharacter& c, const HumanoidOptions& opt
     for (const HumanoidBone& bone : S::Bones()) {
         SceneObject& o = c.Bone(bone.Name)->Object();
         o.SetLayer(layer);
-        if (bone.Ragdoll.HasBody)
-            ragdoll.Bodies.emplace_back(KinematicBody(o, options.RagdollMass * bone.Ragdoll.MassShare));
+        // Drawn blended between physics steps, so a falling body does not stutter.
+        if (bone.Ragdoll.HasBody) {
+            Physics::RigidBody& body = KinematicBody(o, options.RagdollMass * bone.Ragdoll.MassShare);
+            body.SetInterpolation(Physics::Interpolation::Interpolate);
+            body.SetOutOfWorldWhileKinematic(true); // an inactive ragdoll costs the physics nothing
+            ragdoll.Bodies.emplace_back(&body);
+        }
         AddCollider(o, bone.Shape); // hands, feet, spine and neck ride on the nearest body above
     }
     for (const HumanoidBone& bone : S::Bones()) {

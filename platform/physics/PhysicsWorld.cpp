@@ -29,10 +29,35 @@ public:
     }
 };
 
+/// Keeps the broadphase from making pairs the dispatcher would drop anyway (above all the many
+/// kinematic bodies of inactive ragdolls against each other and the level), so they cost no pair
+/// bookkeeping at all. Objects that others add to the Bullet world are left to Bullet's own test.
+struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        auto ours = [](const btCollisionObject* o) {
+            return o->getUserIndex() == kKindBody || o->getUserIndex() == kKindCollider;
+        };
+        if (!ours(a) || !ours(b)) return true;
+        const int fa = FlagsOf(a), fb = FlagsOf(b);
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
+            if (!((fa | fb) & kFlagTrigger)) return false;
+            if (!((fa | fb) & kFlagHasBody)) return false;
+        }
+        return !((fa & fb & kFlagHasBody) && Access::Owner(a) == Access::Owner(b));
+    }
+};
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<Dispatcher>(_configuration.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
+    _pairFilter = std::make_unique<PairFilter>();
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_pairFilter.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                           _configuration.get());

@@ -21,6 +21,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._world = this;
     if (c._id == 0) c._id = _nextColliderId++;
     c._owner = nullptr;
+    c._ownerParked = false;
     c._childIndex = -1;
     c._parent = c.GetTransform().Parent();
     _colliders.push_back(&c);
@@ -73,6 +74,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
     RemoveBodyFromWorld(b);
     for (Collider* c : b._attached) {
         c->_owner = nullptr;
+        c->_ownerParked = false;
         c->_childIndex = -1;
         MarkColliderDirty(*c);
     }

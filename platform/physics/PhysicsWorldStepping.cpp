@@ -27,6 +27,10 @@ bool Differs(const Quat& a, const Quat& b) {
 // Stepping
 
 void PhysicsWorld::SyncColliderTransform(Collider& c) {
+    // The part of a body out of the world waits: the body is rebuilt from its colliders' poses when
+    // it comes back. (A collider moved to another parent meanwhile keeps its owner until the next
+    // change of ownership anywhere.)
+    if (c._ownerParked && !c._object) return;
     const Transform& t = c.GetTransform();
     if (t.Parent() != c._parent) {
         c._parent = t.Parent();
@@ -126,10 +130,11 @@ void PhysicsWorld::SyncBodyBeforeStep(RigidBody& b) {
 void PhysicsWorld::OnPhysicsStep(float dt) {
     SyncStructure();
     for (Collider* c : _colliders)
-        SyncColliderTransform(*c);
+        if (!c->_ownerParked || c->_object)
+            SyncColliderTransform(*c); // the test inline: parked ones are many
     if (_ownersDirty || !_dirtyColliders.empty() || !_dirtyBodies.empty()) SyncStructure();
     for (RigidBody* b : _bodies)
-        SyncBodyBeforeStep(*b);
+        if (b->_inWorld) SyncBodyBeforeStep(*b);
 
     _dynamics->stepSimulation(dt, 0, dt);
 
@@ -158,15 +163,23 @@ void PhysicsWorld::OnAfterPhysicsStep() {
 
 void PhysicsWorld::OnAnimate() {
     const float alpha = std::clamp(_engine.GetTime().FixedStepProgress(), 0.0f, 1.0f);
-    for (RigidBody* b : _bodies) {
-        if (!b->_inWorld || b->_kinematic || b->_interpolation != Interpolation::Interpolate || !b->_wasAwake)
-            continue;
-        if (b->GetTransform().Version() != b->_version) continue; // code moved it; the next step teleports
+    // Which bodies code has moved is decided before anything is written: writing a body's blended
+    // pose moves the bodies nested below it (a ragdoll's limbs below its hips), and that must not
+    // read as a move by code, which would leave them unblended and teleport them at the next step.
+    _movedByCode.resize(_bodies.size());
+    for (size_t i = 0; i < _bodies.size(); ++i)
+        _movedByCode[i] = _bodies[i]->GetTransform().Version() != _bodies[i]->_version;
+    for (size_t i = 0; i < _bodies.size(); ++i) { // parents before children
+        RigidBody* b = _bodies[i];
+        if (!b->_inWorld || b->_kinematic || !b->_wasAwake || _movedByCode[i]) continue;
         Vec3 p;
         Quat q;
         Access::ObjectPose(*b, p, q);
-        WriteBodyPose(*b, glm::mix(b->_previousPosition, p, alpha),
-                      glm::slerp(b->_previousRotation, q, alpha));
+        if (b->_interpolation == Interpolation::Interpolate)
+            WriteBodyPose(*b, glm::mix(b->_previousPosition, p, alpha),
+                          glm::slerp(b->_previousRotation, q, alpha));
+        else if (b->GetTransform().Version() != b->_version)
+            WriteBodyPose(*b, p, q); // a parent's blend moved it: back to its own simulated pose
     }
 }
 

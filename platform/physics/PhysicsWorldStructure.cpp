@@ -71,6 +71,7 @@ void PhysicsWorld::DetachCollider(Collider& c) {
     ReleaseChild(*owner, c);
     std::erase(owner->_attached, &c);
     c._owner = nullptr;
+    c._ownerParked = false;
     MarkBodyDirty(*owner);
 }
 
@@ -228,7 +229,9 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
     b._previousRotation = rotation;
     b._wasAwake = true;
     b._layer = b.Object().Layer();
-    AddBodyToWorld(b);
+    for (Collider* c : b._attached)
+        c->_ownerParked = b.Parked();
+    if (!b.Parked()) AddBodyToWorld(b);
     b._built = true;
 }
 
