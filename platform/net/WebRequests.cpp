@@ -25,6 +25,12 @@ void GlobalInitOnce() {
 struct WebRequests::Transfer {
     CURLM* multi = nullptr;
     std::unordered_map<uint64_t, CURL*> easy;
+    // A POST's body and header list must live until its transfer ends.
+    struct PostData {
+        std::string body;
+        curl_slist* headers = nullptr;
+    };
+    std::unordered_map<uint64_t, PostData> posts;
 
     Transfer() : multi(curl_multi_init()) {}
     ~Transfer() {
@@ -32,7 +38,16 @@ struct WebRequests::Transfer {
             curl_multi_remove_handle(multi, e);
             curl_easy_cleanup(e);
         }
+        for (auto& [id, p] : posts)
+            curl_slist_free_all(p.headers);
         curl_multi_cleanup(multi);
+    }
+
+    void Forget(uint64_t id) {
+        auto p = posts.find(id);
+        if (p == posts.end()) return;
+        curl_slist_free_all(p->second.headers);
+        posts.erase(p);
     }
 
     void Start(const Job& job, std::vector<Result>& failed) {
@@ -42,7 +57,19 @@ struct WebRequests::Transfer {
             return;
         }
         curl_easy_setopt(e, CURLOPT_URL, job.Url.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        if (job.Post) {
+            PostData& data = posts[job.Id];
+            data.body = job.Body;
+            data.headers = curl_slist_append(nullptr, ("Content-Type: " + job.ContentType).c_str());
+            // No waiting for a "100 Continue" before the body.
+            data.headers = curl_slist_append(data.headers, "Expect:");
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, data.body.c_str());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(data.body.size()));
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, data.headers);
+        } else {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        }
         // Only web addresses: no file://, no other protocols, also not through redirects.
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -64,6 +91,7 @@ struct WebRequests::Transfer {
         curl_multi_remove_handle(multi, it->second);
         curl_easy_cleanup(it->second);
         easy.erase(it);
+        Forget(id);
     }
 
     void Perform(int waitMs, std::vector<Result>& done) {
@@ -91,6 +119,7 @@ struct WebRequests::Transfer {
             curl_multi_remove_handle(multi, e);
             curl_easy_cleanup(e);
             easy.erase(id);
+            Forget(id);
         }
     }
 };
@@ -126,7 +155,8 @@ void WebRequests::Submit(const std::shared_ptr<WebRequest>& request) {
     _live[request->_id] = request;
     {
         std::lock_guard lock(_mutex);
-        _jobs.push_back({request->_id, request->_url, request->_timeout});
+        _jobs.push_back({request->_id, request->_url, request->_timeout, request->_post, request->_body,
+                         request->_contentType});
     }
     _wake.notify_all();
 }
@@ -206,6 +236,23 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeou
     auto request = std::make_shared<WebRequest>();
     request->_url = url;
     request->_timeout = std::isfinite(timeoutSeconds) ? timeoutSeconds : 0.0f;
+    return Start(std::move(request));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, std::string body,
+                                             const std::string& contentType, float timeoutSeconds) {
+    auto request = std::make_shared<WebRequest>();
+    request->_url = url;
+    request->_timeout = std::isfinite(timeoutSeconds) ? timeoutSeconds : 0.0f;
+    request->_post = true;
+    request->_body = std::move(body);
+    // A header value with a line break would let the caller add headers of its own.
+    request->_contentType = contentType.find_first_of("\r\n") == std::string::npos ? contentType : "";
+    return Start(std::move(request));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Start(std::shared_ptr<WebRequest> request) {
+    const std::string& url = request->_url;
     auto* service = Engine::HasCurrent() ? Engine::Current().Service<WebRequests>() : nullptr;
     bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     if (!service || !web) {

@@ -35,6 +35,9 @@ private:
         uint64_t Id;
         std::string Url;
         float Timeout;
+        bool Post = false;
+        std::string Body;
+        std::string ContentType;
     };
     struct Result {
         uint64_t Id;

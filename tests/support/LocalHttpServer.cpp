@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -37,6 +39,38 @@ LocalHttpServer::~LocalHttpServer() {
     ::close(_listenFd);
 }
 
+std::vector<std::string> LocalHttpServer::Bodies() const {
+    std::lock_guard lock(_mutex);
+    return _bodies;
+}
+
+namespace {
+// Reads one request: the headers, then as many body bytes as Content-Length says.
+std::string ReadBody(int fd) {
+    std::string data;
+    char buffer[4096];
+    size_t headerEnd = std::string::npos, length = 0;
+    for (;;) {
+        pollfd r{fd, POLLIN, 0};
+        if (::poll(&r, 1, 1000) <= 0) break;
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        data.append(buffer, size_t(n));
+        if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
+            headerEnd += 4;
+            std::string headers = data.substr(0, headerEnd);
+            for (char& c : headers)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            size_t at = headers.find("content-length:");
+            if (at != std::string::npos)
+                length = size_t(std::strtoul(headers.c_str() + at + 15, nullptr, 10));
+        }
+        if (headerEnd != std::string::npos && data.size() >= headerEnd + length) break;
+    }
+    return headerEnd == std::string::npos ? std::string() : data.substr(headerEnd, length);
+}
+} // namespace
+
 std::string LocalHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
 }
@@ -53,16 +87,18 @@ void LocalHttpServer::Serve() {
             held.push_back(fd);
             continue;
         }
-        char buffer[2048];
-        pollfd r{fd, POLLIN, 0};
-        if (::poll(&r, 1, 1000) > 0) (void)::recv(fd, buffer, sizeof buffer, 0);
+        std::string body = ReadBody(fd);
+        {
+            std::lock_guard lock(_mutex);
+            _bodies.push_back(std::move(body));
+        }
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(_delayMs);
         while (!_stop && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::string body = "ok";
-        std::string reply = "HTTP/1.1 " + std::to_string(_status) +
-                            " X\r\nContent-Length: " + std::to_string(body.size()) +
-                            "\r\nConnection: close\r\n\r\n" + body;
+        std::string answer = "ok";
+        std::string reply = "HTTP/1.1 " + std::to_string(_status.load()) +
+                            " X\r\nContent-Length: " + std::to_string(answer.size()) +
+                            "\r\nConnection: close\r\n\r\n" + answer;
         (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(fd);
     }

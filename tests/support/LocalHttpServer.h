@@ -4,8 +4,10 @@
 // destroyed; it only ever listens on the loopback address.
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Platform::Testing {
 
@@ -21,17 +23,23 @@ public:
     int Port() const { return _port; }
     std::string Url(const std::string& path = "/") const;
     int RequestCount() const { return _requests.load(); }
+    /// The status answered from now on.
+    void SetStatus(int status) { _status = status; }
+    /// The bodies of the requests answered so far (POST bodies; empty for GET), in arrival order.
+    std::vector<std::string> Bodies() const;
 
 private:
     void Serve();
 
     Behaviour _behaviour;
-    int _status;
+    std::atomic<int> _status;
     int _delayMs;
     int _listenFd = -1;
     int _port = 0;
     std::atomic<bool> _stop{false};
     std::atomic<int> _requests{0};
+    mutable std::mutex _mutex;
+    std::vector<std::string> _bodies;
     std::thread _thread;
 };
 

@@ -54,6 +54,19 @@ TEST_P(WebRequestTest, OutcomesAgainstALocalServer) {
     }
 }
 
+TEST_P(WebRequestTest, PostSendsItsBodyAsIs) {
+    TestRuntime rt;
+    WebRequests service(rt.GetEngine(), GetParam());
+    LocalHttpServer server;
+    const std::string body = "{\"events\":[" + std::string(3000, ' ') + "1]}"; // past curl's small-body size
+    auto request = WebRequest::Post(server.Url("/collect"), body, "application/json", 3.0f);
+    ASSERT_TRUE(StepUntilDone(rt, *request, 5.0));
+    EXPECT_TRUE(request->Error().empty()) << request->Error();
+    EXPECT_EQ(request->ResponseCode(), 200);
+    ASSERT_EQ(server.Bodies().size(), 1u);
+    EXPECT_EQ(server.Bodies()[0], body);
+}
+
 TEST_P(WebRequestTest, DisposeAbandonsARunningRequest) {
     TestRuntime rt;
     WebRequests service(rt.GetEngine(), GetParam());
