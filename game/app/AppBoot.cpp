@@ -9,6 +9,7 @@
 #include "game/app/MConfig.h"
 #include "game/app/MWorld.h"
 #include "game/ui/UIWMain.h"
+#include "platform/core/DebugOptionsRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -61,12 +62,15 @@ Tasks::Task<> AppCore::StartSequence() {
     AppInitialized().SetValue(true);
     if (Trace::IsOpen()) Trace::Write({{"type", "app"}, {"event", "initialized"}});
     if (MConfig* config = co_await Managers::ResolveAsync<MConfig>()) {
-        bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
+        const bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
+        if (devPanel) DebugOptionsRegistry::Instance().InitializePanel();
 #ifdef NDEBUG
-        // Player builds without the developer panel keep the console quiet.
-        if (!devPanel) Log::SetConsoleEnabled(false);
+        // Player builds without the developer panel take one finger at a time and keep the log quiet.
+        if (!devPanel) {
+            Object().GetEngine().GetInput().SetMultiTouchEnabled(false);
+            Log::SetConsoleEnabled(false);
+        }
 #endif
-        (void)devPanel;
     }
     co_await UIM::ShowWindow<UI::UIWMain>(true);
     co_await UIM::FadeOut(1.0f);

@@ -1,5 +1,6 @@
 #include "platform/app/DebugOverlay.h"
 
+#include "platform/core/DebugOptionsRegistry.h"
 #include "platform/core/Log.h"
 
 #include <backends/imgui_impl_glfw.h>
@@ -62,6 +63,20 @@ void DebugOverlay::Draw(float frameMilliseconds, int drawCalls) {
             ImGui::SetScrollHereY(1.0f);
             ImGui::EndChild();
         }
+        // The registered debug options, by category; actions run at the next frame start.
+        DebugOptionsRegistry& registry = DebugOptionsRegistry::Instance();
+        if (registry.PanelEnabled())
+            for (const auto& category : registry.Categories()) {
+                if (!ImGui::CollapsingHeader(category.Name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
+                for (const auto& option : category.Values) {
+                    int value = option.Get();
+                    if (ImGui::InputInt(option.Name.c_str(), &value, 1, 10,
+                                        ImGuiInputTextFlags_EnterReturnsTrue))
+                        registry.Request([set = option.Set, value] { set(value); });
+                }
+                for (const auto& action : category.Actions)
+                    if (ImGui::Button(action.Name.c_str(), ImVec2(-1, 0))) registry.Request(action.Run);
+            }
         for (auto& [title, draw] : _panels)
             if (ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) draw();
     }
