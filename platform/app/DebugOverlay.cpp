@@ -7,12 +7,20 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+// The packaged ImGui builds its font atlas with the packaged stb_truetype, whose font packer is not
+// the stb_rect_pack that ImGui then hands the same context to (the first frame divides by zero).
+// The FreeType builder, also in the package, packs with stb_rect_pack alone.
+namespace ImGuiFreeType {
+const ImFontBuilderIO* GetBuilderForFreeType();
+}
+
 namespace Platform {
 
 DebugOverlay::DebugOverlay(GLFWwindow* window) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // no imgui.ini next to the game
+    ImGui::GetIO().Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     ImGui::StyleColorsDark();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
 #ifdef __EMSCRIPTEN__
@@ -45,7 +53,7 @@ void DebugOverlay::Draw(float frameMilliseconds, int drawCalls) {
     ImGui::NewFrame();
 
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(360, 300), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(360, 480), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Debug")) {
         ImGui::Text("frame %.2f ms (%.0f fps)", frameMilliseconds,
                     frameMilliseconds > 0 ? 1000.0f / frameMilliseconds : 0.0f);
