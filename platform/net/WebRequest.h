@@ -1,8 +1,9 @@
 #pragma once
-// GET and POST requests carried out in the background (libcurl). The main thread owns every request
-// object: results are handed over once per frame by WebRequests (an engine module), so game
-// code polls IsDone() from its tick or routine and never blocks a frame.
+// One web request. The main thread owns every request object: outcomes are handed over once per
+// frame by the engine's WebRequests service, so game code polls IsDone() from its tick or routine
+// and never blocks a frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,12 +13,12 @@ class WebRequests;
 
 class WebRequest {
 public:
-    /// Starts a GET of `url` (http or https only) with a time limit in real seconds.
-    /// Needs a WebRequests service on the current engine.
+    /// Starts a GET of `url` (http or https only) with a time limit in real seconds through the
+    /// current engine's WebRequests service; without one it completes at once with an error.
     static std::shared_ptr<WebRequest> Get(const std::string& url, float timeoutSeconds);
-    /// Starts a POST of `body` (sent as is, with the given Content-Type) to `url`, same rules.
-    static std::shared_ptr<WebRequest> Post(const std::string& url, std::string body,
-                                            const std::string& contentType, float timeoutSeconds);
+    /// The same for a POST of `body` with the Content-Type `contentType`.
+    static std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, std::string contentType,
+                                            float timeoutSeconds);
 
     const std::string& Url() const { return _url; }
     /// Completed, with or without an error.
@@ -31,12 +32,8 @@ public:
 
 private:
     friend class WebRequests;
-    static std::shared_ptr<WebRequest> Start(std::shared_ptr<WebRequest> request);
+    static std::shared_ptr<WebRequest> Unserved(const std::string& url);
     std::string _url;
-    std::string _body;
-    std::string _contentType;
-    bool _post = false;
-    float _timeout = 0.0f;
     bool _done = false;
     bool _disposed = false;
     std::string _error;

@@ -6,9 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -39,37 +37,15 @@ LocalHttpServer::~LocalHttpServer() {
     ::close(_listenFd);
 }
 
+std::string LocalHttpServer::LastRequest() const {
+    std::lock_guard lock(_mutex);
+    return _lastRequest;
+}
+
 std::vector<std::string> LocalHttpServer::Bodies() const {
     std::lock_guard lock(_mutex);
     return _bodies;
 }
-
-namespace {
-// Reads one request: the headers, then as many body bytes as Content-Length says.
-std::string ReadBody(int fd) {
-    std::string data;
-    char buffer[4096];
-    size_t headerEnd = std::string::npos, length = 0;
-    for (;;) {
-        pollfd r{fd, POLLIN, 0};
-        if (::poll(&r, 1, 1000) <= 0) break;
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        data.append(buffer, size_t(n));
-        if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
-            headerEnd += 4;
-            std::string headers = data.substr(0, headerEnd);
-            for (char& c : headers)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            size_t at = headers.find("content-length:");
-            if (at != std::string::npos)
-                length = size_t(std::strtoul(headers.c_str() + at + 15, nullptr, 10));
-        }
-        if (headerEnd != std::string::npos && data.size() >= headerEnd + length) break;
-    }
-    return headerEnd == std::string::npos ? std::string() : data.substr(headerEnd, length);
-}
-} // namespace
 
 std::string LocalHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
@@ -87,18 +63,35 @@ void LocalHttpServer::Serve() {
             held.push_back(fd);
             continue;
         }
-        std::string body = ReadBody(fd);
+        // The head, and the body as long as Content-Length says.
+        std::string received;
+        char buffer[2048];
+        for (;;) {
+            pollfd r{fd, POLLIN, 0};
+            if (::poll(&r, 1, 1000) <= 0) break;
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            received.append(buffer, size_t(n));
+            size_t head = received.find("\r\n\r\n");
+            if (head == std::string::npos) continue;
+            size_t length = 0;
+            if (size_t at = received.find("Content-Length: "); at != std::string::npos && at < head)
+                length = std::stoul(received.substr(at + 16));
+            if (received.size() >= head + 4 + length) break;
+        }
         {
             std::lock_guard lock(_mutex);
-            _bodies.push_back(std::move(body));
+            _lastRequest = received;
+            size_t head = received.find("\r\n\r\n");
+            _bodies.push_back(head == std::string::npos ? std::string() : received.substr(head + 4));
         }
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(_delayMs);
         while (!_stop && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::string answer = "ok";
+        std::string body = "ok";
         std::string reply = "HTTP/1.1 " + std::to_string(_status.load()) +
-                            " X\r\nContent-Length: " + std::to_string(answer.size()) +
-                            "\r\nConnection: close\r\n\r\n" + answer;
+                            " X\r\nContent-Length: " + std::to_string(body.size()) +
+                            "\r\nConnection: close\r\n\r\n" + body;
         (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(fd);
     }

@@ -23,10 +23,12 @@ public:
     int Port() const { return _port; }
     std::string Url(const std::string& path = "/") const;
     int RequestCount() const { return _requests.load(); }
+    /// The raw text (head and body) of the last request answered.
+    std::string LastRequest() const;
+    /// The bodies of the requests answered so far, in arrival order.
+    std::vector<std::string> Bodies() const;
     /// The status answered from now on.
     void SetStatus(int status) { _status = status; }
-    /// The bodies of the requests answered so far (POST bodies; empty for GET), in arrival order.
-    std::vector<std::string> Bodies() const;
 
 private:
     void Serve();
@@ -39,6 +41,7 @@ private:
     std::atomic<bool> _stop{false};
     std::atomic<int> _requests{0};
     mutable std::mutex _mutex;
+    std::string _lastRequest;
     std::vector<std::string> _bodies;
     std::thread _thread;
 };

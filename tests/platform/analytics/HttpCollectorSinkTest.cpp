@@ -1,6 +1,6 @@
 #include "platform/analytics/HttpCollectorSink.h"
 #include "platform/analytics/AnalyticsService.h"
-#include "platform/net/WebRequests.h"
+#include "platform/net/CurlWebRequests.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
@@ -22,7 +22,7 @@ namespace {
 /// A runtime with web requests and the analytics service sending to `endpoint` (none: no server).
 struct Collector {
     TestRuntime rt;
-    Net::WebRequests web{rt.GetEngine()};
+    Net::CurlWebRequests web{rt.GetEngine()};
     AnalyticsService service;
     Collector(const TempDir& dir, const std::string& endpoint, int cap = 100, int batch = 20)
         : service(rt.GetEngine(), dir.Path()) {
