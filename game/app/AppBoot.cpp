@@ -11,6 +11,7 @@
 #include "game/app/MWorld.h"
 #include "game/configs/Curves.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/core/DebugOptionsRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -65,13 +66,16 @@ Tasks::Task<> AppCore::StartSequence() {
     AppInitialized().SetValue(true);
     if (Trace::IsOpen()) Trace::Write({{"type", "app"}, {"event", "initialized"}});
     if (MConfig* config = co_await Managers::ResolveAsync<MConfig>()) {
-        bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
+        const bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
+        if (devPanel) DebugOptionsRegistry::Instance().InitializePanel();
 #ifdef NDEBUG
-        // Player builds without the developer panel keep the console to errors (a save that
-        // fails must still be seen).
-        if (!devPanel) Log::SetConsoleLevel(LogLevel::Error);
+        // Player builds without the developer panel take one finger at a time and keep the console
+        // to errors (a save that fails must still be seen).
+        if (!devPanel) {
+            Object().GetEngine().GetInput().SetMultiTouchEnabled(false);
+            Log::SetConsoleLevel(LogLevel::Error);
+        }
 #endif
-        (void)devPanel;
     }
     if (AppWindows::Steps().ShowMainMenu) co_await AppWindows::Steps().ShowMainMenu();
     co_await UIM::FadeOut(1.0f);

@@ -1,5 +1,6 @@
 #include "game/ui/UITypes.h"
 
+#include "game/ui/CSColorSchemePictures.h"
 #include "game/ui/UIConfetti.h"
 #include "game/ui/UIElementJoystick.h"
 #include "game/ui/UIPJoystick.h"
@@ -35,6 +36,10 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<UISafeArea>();
     registry.Add<UIConfetti>();
     registry.Add<UIPulse>();
+    registry.Add<Components::CColorSchemePictureColor>();
+    registry.Add<Components::CColorSchemePictureSprite>();
+    registry.Add<Systems::CSColorSchemePictureColor>();
+    registry.Add<Systems::CSColorSchemePictureSprite>();
 }
 
 } // namespace Ketch::UI
