@@ -7,6 +7,7 @@
 #include "framework/ui/UIM.h"
 #include "game/app/AppParameters.h"
 #include "game/app/Events.h"
+#include "game/app/MCamera.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
 #include "game/app/MWorld.h"
@@ -18,6 +19,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/rx/FrameStreams.h"
 #include "platform/tasks/Awaitables.h"
 
 #include <exception>
@@ -31,6 +33,33 @@ using Loomwork::Core::ManagersCore::Managers;
 using Loomwork::Core::OperationsCore::Operations;
 using Loomwork::Core::TaskExtension::RunParallel;
 using Loomwork::Core::UI::UIM;
+
+namespace {
+
+/// Long enough to see the character drop away before the lose window.
+constexpr float kFallLoseDelay = 0.8f;
+
+/// Until the character's view has its own state machine, the round's end poses it through the
+/// animator on the character (or below it) directly.
+void CrossFadeCharacter(Components::CPlayer& player, const std::string& state) {
+    if (auto* animator = player.Object().GetComponentInChildren<Animation::Animator>())
+        animator->CrossFadeInFixedTime(state, 0.1f);
+}
+
+/// The character stops running for good: the movement component is off (its body frozen in
+/// place when asked) and the camera helpers treat it as no longer followable.
+void StopCharacter(Components::CPlayer& player, bool freezeBody) {
+    Entity* entity = player.GetEntity();
+    auto* movement = entity ? entity->EComponent<Components::CPlayerMovement>()
+                            : player.GetComponent<Components::CPlayerMovement>();
+    if (movement) {
+        if (auto* rb = movement->RB.Get(); rb && freezeBody) rb->SetKinematic(true);
+        movement->Disable();
+    }
+    player.NotFollowable = true;
+}
+
+} // namespace
 
 Tasks::Task<> MGame::ManagerInitialization() {
     _mWorld = co_await Managers::ResolveAsync<MWorld>();
@@ -64,6 +93,7 @@ Tasks::Task<> MGame::LaunchRound() {
     if (!self) co_return;
     BindWin();
     BindLose();
+    BindFall();
     AdditionalRoundReward.SetValue(0);
     Events::RoundStarted().OnNext();
     if (_mWorld) _mWorld->LevelLoaded.SetValue(false);
@@ -88,6 +118,34 @@ Tasks::Task<> MGame::EndRound(bool victory) {
     RunParallel(window->ShowWithTransition("CrossFade"));
 }
 
+void MGame::BindFall() {
+    LevelData* level = _mWorld ? _mWorld->CurrentLevel.Value() : nullptr;
+    Components::CPlayer* player = _mWorld ? _mWorld->Player.Value() : nullptr;
+    if (!level || !player) return;
+    const float fallOutY = level->FallOutY();
+    Ref<Components::CPlayer> character(player);
+    Rx::EveryTick()
+        .Where(
+            [character, fallOutY] { return character && character->GetTransform().Position().y < fallOutY; })
+        .First()
+        .Subscribe([this, character] { RunParallel(FallOut(character)); })
+        .AddTo(_roundDisposables);
+}
+
+Tasks::Task<> MGame::FallOut(Ref<Components::CPlayer> player) {
+    Ref<MGame> self(this);
+    if (Components::CPlayer* p = player.Get()) {
+        CrossFadeCharacter(*p, "Fall");
+        // It keeps falling under gravity; only the stick lets go of it.
+        StopCharacter(*p, /*freezeBody=*/false);
+    }
+    // The view stays at the edge and watches the character drop instead of diving after it.
+    if (MCamera* camera = Managers::Resolve<MCamera>()) camera->HoldFollowCams();
+    co_await Tasks::Delay(kFallLoseDelay, Clock::Scaled);
+    if (!self) co_return;
+    Events::LoseConditionReached().OnNext();
+}
+
 void MGame::BindWin() {
     Events::WinConditionReached()
         .AsObservable()
@@ -105,17 +163,6 @@ void MGame::BindLose() {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-namespace {
-
-/// Until the character's view has its own state machine, the round's end poses it through the
-/// animator on the character (or below it) directly.
-void CrossFadeCharacter(Components::CPlayer& player, const std::string& state) {
-    if (auto* animator = player.Object().GetComponentInChildren<Animation::Animator>())
-        animator->CrossFadeInFixedTime(state, 0.1f);
-}
-
-} // namespace
 
 Tasks::Task<> OnGameplayStartOperation::Run() {
     return Tasks::CompletedTask();
@@ -135,14 +182,8 @@ Tasks::Task<> OnPlayerWinOperation::Run() {
                                  : player->GetComponent<Components::CPlayerCamHelper>();
         if (camHelper) camHelper->ActivateFinishCam.OnNext();
         // CTarget, CTargeting, CBulletShooter and CPlayerShotJump are disabled here, in that order.
-        auto* movement = entity ? entity->EComponent<Components::CPlayerMovement>()
-                                : player->GetComponent<Components::CPlayerMovement>();
-        if (movement) {
-            if (auto* rb = movement->RB.Get()) rb->SetKinematic(true);
-            movement->Disable();
-        }
+        StopCharacter(*player, /*freezeBody=*/true);
         // CHealth.Invulnerable is set here.
-        player->NotFollowable = true;
     } else {
         LogWarning("The round is won without a player character to celebrate.");
     }

@@ -6,8 +6,13 @@
 #include "framework/core/managers/Manager.h"
 #include "framework/core/operations/OperationBase.h"
 #include "platform/assets/Fields.h"
+#include "platform/core/Ref.h"
 #include "platform/rx/DisposableBag.h"
 #include "platform/rx/ReactiveProperty.h"
+
+namespace Ketch::Components {
+class CPlayer;
+}
 
 namespace Ketch::AppManagers {
 
@@ -26,6 +31,9 @@ public:
     Platform::Tasks::Task<> EndRound(bool victory);
     void BindWin();
     void BindLose();
+    /// Watches the character while the round runs: once it drops below the level's fall-out
+    /// height the round is lost (see `FallOut`).
+    void BindFall();
 
     static void Describe(Platform::Assets::Fields<MGame>&) {}
 
@@ -35,6 +43,10 @@ protected:
     void OnManagerDisable() override;
 
 private:
+    /// The lose sequence of a fall: the "Fall" pose, the camera lets the character go, and the
+    /// lose condition a moment later.
+    Platform::Tasks::Task<> FallOut(Platform::Ref<Components::CPlayer> player);
+
     Platform::Rx::DisposableBag _roundDisposables;
     MWorld* _mWorld = nullptr;
     MData* _data = nullptr;

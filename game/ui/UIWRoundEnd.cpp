@@ -28,6 +28,8 @@ Tasks::Task<> UIWRoundEnd::OnCreation() {
 void UIWRoundEnd::OnShowBegin() {
     SetActive(_winVariant, _victory);
     SetActive(_loseVariant, !_victory);
+    // A loss offers its retry in the continue button's place.
+    if (Platform::UI::Button* b = _continueButton.Get()) b->Object().SetActive(_victory || !_restartButton);
     SetText(_rewardText, "+" + std::to_string(_reward));
     const int shownLevel = (_data ? _data->LevelIndicator.Value() : 0) + 1;
     SetText(_levelText1, "LEVEL " + std::to_string(shownLevel));

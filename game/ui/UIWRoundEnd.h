@@ -21,8 +21,12 @@ public:
     }
     bool Victory() const { return _victory; }
     int Reward() const { return _reward; }
-    /// The button a player (or the built-in player) presses to go on.
-    Platform::UI::Button* ContinueButton() const { return _continueButton.Get(); }
+    /// The button a player (or the built-in player) presses to go on: continue after a win,
+    /// retry after a loss (the continue button when there is no retry button).
+    Platform::UI::Button* ContinueButton() const {
+        Platform::UI::Button* retry = _restartButton.Get();
+        return !_victory && retry ? retry : _continueButton.Get();
+    }
 
     static void Describe(Platform::Assets::Fields<UIWRoundEnd>& f);
 
