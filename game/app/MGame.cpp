@@ -5,6 +5,7 @@
 #include "framework/core/managers/Managers.h"
 #include "framework/core/operations/Operations.h"
 #include "framework/ui/UIM.h"
+#include "game/app/AppCore.h"
 #include "game/app/AppParameters.h"
 #include "game/app/Events.h"
 #include "game/app/MCamera.h"
@@ -97,6 +98,14 @@ Tasks::Task<> MGame::LaunchRound() {
     AdditionalRoundReward.SetValue(0);
     Events::RoundStarted().OnNext();
     if (_mWorld) _mWorld->LevelLoaded.SetValue(false);
+}
+
+Tasks::Task<> MGame::RestartLevel() {
+    Ref<MGame> self(this);
+    _roundDisposables.Clear();
+    co_await Operations::Run<OpenMainMenuOperation>();
+    if (!self) co_return;
+    co_await LaunchRound();
 }
 
 Tasks::Task<> MGame::EndRound(bool victory) {

@@ -27,6 +27,9 @@ public:
 
     /// The main menu's start action.
     Platform::Tasks::Task<> LaunchRound();
+    /// Drops the running round without a result (no reward, the level number stays), loads the
+    /// same level afresh and starts a round on it: the pause panel's restart.
+    Platform::Tasks::Task<> RestartLevel();
     /// Called by the win and lose bindings only.
     Platform::Tasks::Task<> EndRound(bool victory);
     void BindWin();

@@ -5,6 +5,7 @@
 #include "game/ui/UIPJoystick.h"
 #include "game/ui/UIPLevelIndicator.h"
 #include "game/ui/UIPMoneyIndicator.h"
+#include "game/ui/UIPPause.h"
 #include "game/ui/UIPRoundProgress.h"
 #include "game/ui/UIPSettings.h"
 #include "game/ui/UIPShotJumpScreenFx.h"
@@ -27,6 +28,7 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<UIPLevelIndicator>();
     registry.Add<UIPMoneyIndicator>();
     registry.Add<UIPSettings>();
+    registry.Add<UIPPause>();
     registry.Add<UIPJoystick>();
     registry.Add<UIElementJoystick>();
     registry.Add<UIPShotJumpScreenFx>();

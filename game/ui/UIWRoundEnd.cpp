@@ -58,8 +58,7 @@ void UIWRoundEnd::OnShowEnd() {
         Loomwork::Core::TaskExtension::RunParallel(Operations::Run<AppManagers::OpenMainMenuOperation>());
     };
     for (const Ref<Platform::UI::Button>* button : {&_continueButton, &_restartButton, &_noThanksButton})
-        if (Platform::UI::Button* b = button->Get())
-            b->OnClick.Subscribe(onFirstClick).AddTo(ButtonsBindingsDisposables());
+        OnButtonClick(*this, *button, onFirstClick, ButtonsBindingsDisposables());
 }
 
 void UIWRoundEnd::OnHideEnd() {
