@@ -1,5 +1,6 @@
 #include "game/ui/UITypes.h"
 
+#include "game/ui/UICoinFlight.h"
 #include "game/ui/UIConfetti.h"
 #include "game/ui/UIElementJoystick.h"
 #include "game/ui/UIPJoystick.h"
@@ -36,6 +37,7 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<UIPWriting>();
     registry.Add<UISafeArea>();
     registry.Add<UIConfetti>();
+    registry.Add<UICoinFlight>();
     registry.Add<UIPulse>();
 }
 

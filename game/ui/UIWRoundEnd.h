@@ -37,6 +37,11 @@ protected:
     void OnHideEnd() override;
 
 private:
+    /// Sends the paid coins from the character to the money counter; the real seconds until the
+    /// counter has caught up, 0 when there is nothing to fly.
+    float FlyCoins();
+    Platform::Tasks::Task<> LeaveAfter(float seconds);
+
     friend struct UIAuthoring;
     Platform::Ref<Platform::SceneObject> _winVariant, _withAdsWinPart, _withoutAdsWinPart, _loseVariant;
     Platform::Ref<Platform::UI::Button> _continueButton, _restartButton, _getX3Button, _noThanksButton;
