@@ -22,7 +22,7 @@ constexpr const char* kScript = R"([
  {"t": 2.5, "type": "down", "x": 270, "y": 570}, {"t": 2.55, "type": "up", "x": 270, "y": 570},
  {"t": 3.0, "type": "down", "x": 270, "y": 250}, {"t": 3.1, "type": "move", "x": 330, "y": 250},
  {"t": 3.2, "type": "move", "x": 400, "y": 250}, {"t": 15.0, "type": "up", "x": 400, "y": 250},
- {"t": 16.0, "type": "down", "x": 270, "y": 197}, {"t": 16.05, "type": "up", "x": 270, "y": 197}
+ {"t": 16.0, "type": "down", "x": 270, "y": 117}, {"t": 16.05, "type": "up", "x": 270, "y": 117}
 ])";
 
 TEST(FallScenarioTest, HoldingTheStickSidewaysFallsLosesOnceAndTheRetryReloadsTheLevel) {

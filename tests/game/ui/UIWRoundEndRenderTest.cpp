@@ -30,10 +30,10 @@ TEST(UIWRoundEndRenderTest, WinShowsTitleRewardCoinAndAGreenContinueButton) {
     EXPECT_GT(countIn(40, 700, 500, 770, gold), 1500);  // "COMPLETED!" in gold below it
     EXPECT_GT(countIn(150, 615, 390, 690, gold), 1500); // the coin and "+30"
     // The continue button: green at its left end, its white caption in the middle.
-    Color button = shot.At(270 - 145, 200);
+    Color button = shot.At(270 - 145, 120);
     EXPECT_LT(button.r, 0.5f);
     EXPECT_GT(button.g, 0.7f);
-    EXPECT_GT(countIn(160, 175, 380, 225, white), 800);
+    EXPECT_GT(countIn(160, 95, 380, 145, white), 800);
 }
 
 } // namespace
