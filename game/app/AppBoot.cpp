@@ -49,6 +49,10 @@ void AppCore::OnFirstTick() {
     Loomwork::Core::TaskExtension::RunParallel(StartSequence());
 }
 
+namespace {
+constexpr float kMenuFadeInSeconds = 0.4f;
+} // namespace
+
 Tasks::Task<> AppCore::StartSequence() {
     Ref<AppCore> self(this);
     GameTime().SetTargetFrameRate(60);
@@ -77,8 +81,11 @@ Tasks::Task<> AppCore::StartSequence() {
         }
 #endif
     }
+    // The fade lifts while the menu comes in, short enough that the first tap is taken as soon as
+    // the menu can be seen (the fade blocks touches until it is clear).
+    Tasks::Task<> fade = UIM::FadeOut(kMenuFadeInSeconds);
     if (AppWindows::Steps().ShowMainMenu) co_await AppWindows::Steps().ShowMainMenu();
-    co_await UIM::FadeOut(1.0f);
+    co_await fade;
     UIM::SetFadeColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
