@@ -43,11 +43,9 @@ void MGame::OnManagerDisable() {
 }
 
 Tasks::Task<> MGame::LaunchRound() {
-    Ref<MGame> self(this);
     _roundDisposables.Clear();
     if (!AppParameters::LoadLevelInMenu) {
         co_await UIM::Fade(0.5f);
-        if (!self) co_return;
         // A load that fails still lifts the fade, so the failure does not leave a black screen.
         std::exception_ptr failure;
         try {
@@ -57,11 +55,9 @@ Tasks::Task<> MGame::LaunchRound() {
         }
         RunParallel(UIM::FadeOut(1.0f));
         if (failure) std::rethrow_exception(failure);
-        if (!self) co_return;
     }
     RunParallel(UIM::ShowWindowWithTransition<UI::UIWGameplay>("CrossFade"));
     co_await Operations::Run<OnGameplayStartOperation>();
-    if (!self) co_return;
     BindWin();
     BindLose();
     AdditionalRoundReward.SetValue(0);
@@ -70,12 +66,10 @@ Tasks::Task<> MGame::LaunchRound() {
 }
 
 Tasks::Task<> MGame::EndRound(bool victory) {
-    Ref<MGame> self(this);
     // Whichever condition comes second finds no binding.
     _roundDisposables.Clear();
     Events::RoundFinished().OnNext(victory);
     co_await Operations::Run<OnGameplayFinishOperation>(victory);
-    if (!self) co_return;
     // The reward belongs to the level just played, so it is read before the number moves on.
     const Configs::LevelsConfig* levels = _config ? _config->Levels() : nullptr;
     const int level = _data ? _data->Level.Value() : 0;
@@ -83,7 +77,7 @@ Tasks::Task<> MGame::EndRound(bool victory) {
     if (victory && _data) _data->Level.SetValue(level + 1);
     UI::UIWRoundEnd* window =
         co_await UIM::ResolveUIEntityAsync<UI::UIWRoundEnd>(Loomwork::Core::UI::UIManager::DEFAULT_TIMEOUT);
-    if (!self || !window) co_return;
+    if (!window) co_return;
     window->SetData(victory, reward);
     RunParallel(window->ShowWithTransition("CrossFade"));
 }

@@ -18,9 +18,7 @@ using Loomwork::Core::ManagersCore::Managers;
 using Loomwork::Core::OperationsCore::Operations;
 
 Tasks::Task<> UIWRoundEnd::OnCreation() {
-    Ref<UIWRoundEnd> self(this);
     MData* data = co_await Managers::ResolveAsync<MData>();
-    if (!self) co_return;
     _data = data;
     SetActive(_winParticles, _activateParticlesOnWin);
 }
