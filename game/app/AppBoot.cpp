@@ -6,6 +6,7 @@
 #include "game/app/AppCore.h"
 #include "game/app/AppLoader.h"
 #include "game/app/AppParameters.h"
+#include "game/app/Curves.h"
 #include "game/app/MConfig.h"
 #include "game/app/MWorld.h"
 #include "game/ui/UIWMain.h"
@@ -41,6 +42,7 @@ void AppCore::Describe(Assets::Fields<AppCore>& f) {
 }
 
 void AppCore::OnFirstTick() {
+    Curves::InstallUIEase();
     Loomwork::Core::TaskExtension::RunParallel(StartSequence());
 }
 

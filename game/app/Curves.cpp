@@ -1,5 +1,6 @@
 #include "game/app/Curves.h"
 
+#include "framework/ui/UITweens.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -45,6 +46,13 @@ const Platform::Math::AnimationCurve* Curves::GetPreset(Configs::CurveType type)
     Platform::Log::Error("[Curves]: Preset " + std::string(Platform::Assets::EnumName(type)) +
                          " is not stated in config.");
     return nullptr;
+}
+
+void Curves::InstallUIEase() {
+    Loomwork::Core::UI::SetUIEaseInOutSource([]() -> Loomwork::Core::UI::UIEase {
+        if (const auto* curve = EaseInOut()) return [curve](float t) { return curve->Evaluate(t); };
+        return {};
+    });
 }
 
 } // namespace Ketch::AppManagers

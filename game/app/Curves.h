@@ -22,6 +22,9 @@ public:
     }
     static const Platform::Math::AnimationCurve* SlowIn() { return GetPreset(Configs::CurveType::SlowIn); }
     static const Platform::Math::AnimationCurve* FastIn() { return GetPreset(Configs::CurveType::FastIn); }
+
+    /// Makes the UI's scale animations ease with the EaseInOut preset of the current engine.
+    static void InstallUIEase();
 };
 
 } // namespace Ketch::AppManagers

@@ -20,6 +20,13 @@ public:
     const char* what() const noexcept override { return "The operation was cancelled"; }
 };
 
+/// How a behaviour's own coroutine ends once the behaviour is gone or deactivated (Task.h): a
+/// cancellation that was meant, so fire-and-forget does not report it.
+class OwnerLeft : public OperationCancelled {
+public:
+    const char* what() const noexcept override { return "The behaviour that ran the task has left"; }
+};
+
 namespace Detail {
 
 /// A registration kept inside its owner (awaiters use this; no allocation).

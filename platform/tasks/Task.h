@@ -140,7 +140,7 @@ public:
         CoroutineHandle<> self = Self;
         auto state = std::move(StatePtr);
         self.destroy();
-        state->Finish(TaskStatus::Cancelled, std::make_exception_ptr(OperationCancelled()));
+        state->Finish(TaskStatus::Cancelled, std::make_exception_ptr(OwnerLeft()));
     }
     bool RunAsPart(void (*fn)(void*), void* context) override {
         if (Owner.Left()) return false;

@@ -1,4 +1,5 @@
 #include "game/app/Curves.h"
+#include "framework/ui/UITweens.h"
 #include "tests/game/app/GameContent.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
@@ -69,6 +70,22 @@ TEST(CurvesTest, LoadsOnceAsACopyAndSearchesAgainOnlyWhileThereIsNone) {
     EXPECT_EQ(Curves::GetPreset(CurveType::FastIn), nullptr);
     EXPECT_EQ(rt.Errors("[Curves]: Preset FastIn is not stated in config."), 2u);
     EXPECT_EQ(rt.Errors(kNoConfig), 0u);
+}
+
+TEST(CurvesTest, TheUIEaseIsTheEaseInOutPreset) {
+    TempDir dir;
+    dir.Write("configs/curves.json", R"({"type": "Ketch::Configs::CurvesConfig", "CurvePresets": {
+        "EaseInOut": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}}})"); // a straight line
+    TestRuntime rt;
+    Ketch::Testing::GameContent content(rt.GetEngine(), dir.Path());
+    Ketch::AppManagers::Curves::InstallUIEase();
+    using Loomwork::Core::UI::CurrentUIEaseInOut;
+    EXPECT_NEAR(CurrentUIEaseInOut()(0.25f), Loomwork::Core::UI::UIEaseInOut(0.25f), 1e-5f)
+        << "no preset yet";
+    EXPECT_EQ(rt.Errors(kNoConfig), 1u);
+    ASSERT_TRUE(content.Library.LoadConfig<CurvesConfig>("configs/curves.json")) << rt.LogText();
+    EXPECT_NEAR(CurrentUIEaseInOut()(0.25f), 0.25f, 1e-4f);
+    Loomwork::Core::UI::SetUIEaseInOutSource({});
 }
 
 TEST(CurvesTest, EachEngineLoadsItsOwnPresets) {

@@ -193,21 +193,26 @@ TEST(TaskTest, WhenAll) {
     EXPECT_TRUE(WhenAll(std::vector<Task<>>{}).IsCompletedSuccessfully());
 }
 
-TEST(TaskTest, RunParallelLogsOnlyRealFailures) {
+TEST(TaskTest, RunParallelLogsFailuresAndCancellations) {
     TestRuntime rt;
     int finished = 0;
+    CancellationTokenSource source;
     RunParallel(FailAfter(1, "fire and forget"));
     RunParallel(FailAfter(0, "at once"));
     RunParallel(Task<>::Cancelled());
+    RunParallel([](CancellationToken token) -> Task<> { co_await Delay(5.0f, token); }(source.Token()));
     RunParallel([](int& n) -> Task<> {
         co_await NextFrame();
         ++n;
     }(finished));
     EXPECT_EQ(rt.Errors("Unobserved task failure: at once"), 1u);
+    EXPECT_EQ(rt.Errors("Unobserved task failure: The operation was cancelled"), 1u);
+    source.Cancel(); // cancelled later, while nobody awaits it
     rt.Step(2);
     EXPECT_EQ(finished, 1); // kept running with no handle held
     EXPECT_EQ(rt.Errors("Unobserved task failure: fire and forget"), 1u);
-    EXPECT_EQ(rt.Errors(), 2u);
+    EXPECT_EQ(rt.Errors("Unobserved task failure: The operation was cancelled"), 2u);
+    EXPECT_EQ(rt.Errors(), 4u);
 
     // A failed task whose handles are all dropped unobserved is reported too.
     { Task<int> dropped = FailAfter(0, "dropped"); }
@@ -283,6 +288,7 @@ TEST(TaskTest, AMemberCoroutineEndsWithItsBehaviour) {
         Task<> waiting = Awaiting(worker.AfterAFrame(), outcome);
         Task<> until = Awaiting(worker.WhenReady(ready), untilOutcome);
         Ref<Worker> alive(worker);
+        RunParallel(worker.AfterAFrame());
         if (c.leave) c.leave(rt.GetEngine(), worker);
         rt.Step();
         ready = true;
@@ -290,6 +296,7 @@ TEST(TaskTest, AMemberCoroutineEndsWithItsBehaviour) {
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(untilOutcome, c.outcome);
         if (Worker* w = alive.Get()) EXPECT_EQ(w->steps.size(), c.steps);
+        // Left to run on its own, such a task ends without a report.
         EXPECT_EQ(rt.Errors(), 0u) << rt.LogText();
     }
 }
