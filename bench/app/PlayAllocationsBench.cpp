@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -92,6 +93,9 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
             state.SkipWithError("the loading scene did not load");
             return;
         }
+        all.PerFrame.reserve(size_t(frames));
+        steady.PerFrame.reserve(size_t(frames));
+        const bool trace = std::getenv("KETCH_TRACE_ALLOCATIONS") != nullptr;
         for (int i = 0; i < frames; ++i) {
             const size_t before = AllocationCount();
             engine.Frame(kFrame);
@@ -100,9 +104,13 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
             auto* manager = Loomwork::Core::ManagersCore::Managers::Resolve<Loomwork::Core::UI::UIManager>();
             const bool gameplay =
                 manager && dynamic_cast<Ketch::UI::UIWGameplay*>(manager->CurrentWindow().Value().Get());
-            if (gameplay && roundStart >= 0.0 && engine.GetTime().UnscaledTotalTime() - roundStart > 1.0)
-                steady.Add(n);
+            const bool isSteady =
+                gameplay && roundStart >= 0.0 && engine.GetTime().UnscaledTotalTime() - roundStart > 1.0;
+            if (isSteady) steady.Add(n);
+            // KETCH_TRACE_ALLOCATIONS=1 prints the call stacks of the next frame after a steady frame.
+            SetAllocationTrace(isSteady && trace);
         }
+        SetAllocationTrace(false);
         bag.Clear();
         engine.Shutdown();
         engine.SetService<Device::DeviceServices>(nullptr);

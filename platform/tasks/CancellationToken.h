@@ -20,12 +20,8 @@ public:
     const char* what() const noexcept override { return "The operation was cancelled"; }
 };
 
-/// How a behaviour's own coroutine ends once the behaviour is gone or deactivated (Task.h): a
-/// cancellation that was meant, so fire-and-forget does not report it.
-class OwnerLeft : public OperationCancelled {
-public:
-    const char* what() const noexcept override { return "The behaviour that ran the task has left"; }
-};
+/// How a behaviour's own coroutine ends once the behaviour is gone or deactivated (Task.h).
+class OwnerLeft : public OperationCancelled {};
 
 namespace Detail {
 

@@ -6,12 +6,11 @@ namespace Platform::Tasks {
 
 namespace {
 // Nobody awaits a fire-and-forget task, so a cancellation is as unobserved as a fault: both are
-// logged, or a stopped show or system start would vanish without a trace. A task that ended
-// because the behaviour running it went away lost nothing and is not reported.
+// logged, or a stopped show or system start would vanish without a trace (also one that ended
+// because the behaviour running it left).
 Task<> Observe(Task<> task) {
     try {
         co_await task;
-    } catch (const OwnerLeft&) {
     } catch (...) {
         Log::Error("Unobserved task failure: " + Detail::DescribeFailure(std::current_exception()));
     }

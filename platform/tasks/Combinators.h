@@ -47,7 +47,7 @@ template <class... Ts> Task<> WhenAll(CancellationToken token, Task<Ts>... tasks
 }
 
 /// Fire and forget: returns at once; the task runs on. If it fails or is cancelled, the failure is
-/// logged as an error "Unobserved task failure: <what>" (not when its behaviour left, see Task.h).
+/// logged as an error "Unobserved task failure: <what>".
 void RunParallel(Task<> task);
 template <class T>
 requires(!std::is_void_v<T>) void RunParallel(Task<T> task) {

@@ -15,6 +15,7 @@ using Platform::UI::InputSurface;
 namespace {
 constexpr float kReferencePixelArea = 1920.0f * 1080.0f;
 constexpr double kPointerMovementHold = 0.01; // game seconds
+constexpr size_t kLookBackCapacity = 128;     // drag positions waiting for the look-back time
 bool Positive(float v) {
     return v >= 0.0f;
 } // zero counts as positive
@@ -114,10 +115,9 @@ void MInput::ResetDirectional() {
 
 void MInput::BindSwipes(InputSurface& s) {
     // The look-back position: every drag position comes back after the look-back time.
-    _lookBackFeed.AsObservable()
-        .Delay(_pointerPositionTimeAgoTime, Clock::Scaled)
-        .Subscribe([this](const Vec2& p) { _pointerPositionTimeAgo.SetValue(p); })
-        .AddTo(LifetimeDisposables);
+    // (kept in a ring of its own, drained each frame below, so a drag allocates nothing).
+    _lookBack.assign(kLookBackCapacity, LookBack{});
+    _lookBackFirst = _lookBackCount = 0;
 
     s.PointerDown
         .Subscribe([this](Event e) {
@@ -151,7 +151,7 @@ void MInput::BindSwipes(InputSurface& s) {
                 ResetDirectional();
             _lastDirectionalMotion = d;
 
-            _lookBackFeed.OnNext(p);
+            PushLookBack(p);
 
             _currentPointerPosition.SetValue(p);
             const float width = Screen().x, height = Screen().y;
@@ -193,18 +193,44 @@ void MInput::BindSwipes(InputSurface& s) {
     // subscription for every touch, so holding costs no allocation.
     Rx::EveryTick()
         .Subscribe([this] {
-            if (!_swipeTouch) return;
-            if (std::abs(_currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x) <
-                _swipeResetDistance)
-                ResetHorizontal();
-            if (std::abs(_currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y) <
-                _swipeResetDistance)
-                ResetVertical();
-            Vec2 d = _swipeTouch->Delta;
-            float a = d.y * _swipeResetDistanceYCoef, b = d.x * _swipeResetDistanceXCoef;
-            if (a * a + b * b < _swipeResetDistance * _swipeResetDistance) ResetDirectional();
+            if (_swipeTouch) {
+                if (std::abs(_currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x) <
+                    _swipeResetDistance)
+                    ResetHorizontal();
+                if (std::abs(_currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y) <
+                    _swipeResetDistance)
+                    ResetVertical();
+                Vec2 d = _swipeTouch->Delta;
+                float a = d.y * _swipeResetDistanceYCoef, b = d.x * _swipeResetDistanceXCoef;
+                if (a * a + b * b < _swipeResetDistance * _swipeResetDistance) ResetDirectional();
+            }
+            DeliverLookBack();
         })
         .AddTo(LifetimeDisposables);
+}
+
+void MInput::PushLookBack(Vec2 position) {
+    if (_lookBackCount == _lookBack.size()) {
+        // Full (a very high frame rate): double it, oldest first.
+        std::vector<LookBack> grown(std::max<size_t>(_lookBack.size() * 2, kLookBackCapacity));
+        for (size_t i = 0; i < _lookBackCount; ++i)
+            grown[i] = _lookBack[(_lookBackFirst + i) % _lookBack.size()];
+        _lookBack = std::move(grown);
+        _lookBackFirst = 0;
+    }
+    _lookBack[(_lookBackFirst + _lookBackCount) % _lookBack.size()] = {
+        GameTime().TotalTime() + double(_pointerPositionTimeAgoTime), position};
+    ++_lookBackCount;
+}
+
+void MInput::DeliverLookBack() {
+    const double now = GameTime().TotalTime();
+    while (_lookBackCount > 0 && now + 1e-6 >= _lookBack[_lookBackFirst].Due) {
+        const Vec2 p = _lookBack[_lookBackFirst].Position;
+        _lookBackFirst = (_lookBackFirst + 1) % _lookBack.size();
+        --_lookBackCount;
+        _pointerPositionTimeAgo.SetValue(p);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputSurface.h"
 
+#include <vector>
+
 namespace Loomwork::Modules::Input {
 
 using Platform::Vec2;
@@ -95,7 +97,14 @@ private:
     Vec2 _lastDirectionalMotion{0.0f};
     Platform::Rx::ReactiveProperty<Vec2> _currentPointerPosition{Vec2(0.0f)};
     Platform::Rx::ReactiveProperty<Vec2> _pointerPositionTimeAgo{Vec2(0.0f)};
-    Platform::Rx::Subject<Vec2> _lookBackFeed;
+    struct LookBack {
+        double Due = 0.0; // game time when the position comes back
+        Vec2 Position{0.0f};
+    };
+    void PushLookBack(Vec2 position);
+    void DeliverLookBack();
+    std::vector<LookBack> _lookBack; // a ring
+    size_t _lookBackFirst = 0, _lookBackCount = 0;
     Event _swipeTouch = nullptr; // the held touch whose strokes are checked each frame
 
     // Tap and hold.

@@ -273,7 +273,7 @@ TEST(TaskTest, AMemberCoroutineEndsWithItsBehaviour) {
         size_t steps;
     };
     const Case cases[] = {
-        {"stays", nullptr, "completed", 2},
+        {"stays", nullptr, "completed", 3},
         {"destroyed", [](Engine& e, Worker& w) { e.Destroy(w.Object()); }, "cancelled", 0},
         {"deactivated", [](Engine&, Worker& w) { w.Object().SetActive(false); }, "cancelled", 0},
         {"disabled and enabled again", [](Engine&, Worker& w) { w.SetEnabled(false), w.SetEnabled(true); },
@@ -296,8 +296,8 @@ TEST(TaskTest, AMemberCoroutineEndsWithItsBehaviour) {
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(untilOutcome, c.outcome);
         if (Worker* w = alive.Get()) EXPECT_EQ(w->steps.size(), c.steps);
-        // Left to run on its own, such a task ends without a report.
-        EXPECT_EQ(rt.Errors(), 0u) << rt.LogText();
+        // Left to run on its own, such a task is reported as cancelled, as any stopped one is.
+        EXPECT_EQ(rt.Errors("The operation was cancelled"), c.leave ? 1u : 0u) << rt.LogText();
     }
 }
 
