@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceServices.h"
+#include "platform/net/WebRequests.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/PrefsStore.h"
@@ -79,6 +80,7 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
         engine.GetInput().SetScreenSize({540, 960});
         UI::UISystem ui(engine, std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans-Bold.ttf");
         Audio::AudioSystem audio(engine, Audio::AudioSystem::DefaultBackend(true));
+        Net::WebRequests web(engine); // as the game runs: the connection check polls it
         Device::DesktopDevice device(true, "bench", 540, 960);
         engine.SetService<Device::DeviceServices>(&device);
         Ketch::AppManagers::AutoPlayer player;

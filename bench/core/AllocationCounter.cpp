@@ -3,13 +3,14 @@
 
 #include "bench/core/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <execinfo.h>
 #include <new>
 #include <unistd.h>
 
 namespace {
-size_t g_allocations = 0;
+std::atomic<size_t> g_allocations{0}; // worker threads allocate too
 bool g_trace = false;
 
 void Trace() {
@@ -25,7 +26,7 @@ void Trace() {
 } // namespace
 
 size_t AllocationCount() {
-    return g_allocations;
+    return g_allocations.load(std::memory_order_relaxed);
 }
 
 void SetAllocationTrace(bool on) {
@@ -37,7 +38,7 @@ void SetAllocationTrace(bool on) {
 }
 
 void* operator new(std::size_t size) {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     Trace();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
@@ -46,7 +47,7 @@ void* operator new[](std::size_t size) {
     return operator new(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     Trace();
     return std::malloc(size ? size : 1);
 }
@@ -54,7 +55,7 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     Trace();
     size_t a = size_t(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
