@@ -29,7 +29,6 @@ Task<> UITCoverEffect::Transition(UIWindow*, UIWindow*, TaskToAwait taskToAwait)
     CloseCurrentWindow.OnNext();
     OpenNextWindow.OnNext();
     co_await Tasks::WhenAll(taskToAwait(), WaitSeconds(_hiddenDuration, TimeScaleType::NORMAL));
-    if (!self) co_return;
     co_await Lerp01(_oneWayDuration, TimeScaleType::UNSCALED, coverage(1.0f, 0.0f));
 }
 

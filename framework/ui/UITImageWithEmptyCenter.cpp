@@ -38,7 +38,6 @@ Task<> UITImageWithEmptyCenter::Transition(UIWindow*, UIWindow*, TaskToAwait tas
     CloseCurrentWindow.OnNext();
     OpenNextWindow.OnNext();
     co_await Tasks::WhenAll(taskToAwait(), WaitSeconds(_hiddenDuration, TimeScaleType::NORMAL));
-    if (!self) co_return;
     SetFilledAlpha(0.0f);
     co_await Lerp01(_oneWayDuration, TimeScaleType::NORMAL, scale(_filledScale, _notFilledScale));
 }

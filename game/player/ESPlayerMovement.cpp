@@ -2,8 +2,8 @@
 
 #include "framework/core/managers/Managers.h"
 #include "framework/modules/input/MInput.h"
-#include "game/app/Curves.h"
-#include "game/app/MCamera.h"
+#include "game/configs/Curves.h"
+#include "game/player/PlayerView.h"
 #include "game/player/RunnerBody.h"
 #include "platform/math/MathFunctions.h"
 
@@ -31,10 +31,8 @@ float ESPlayerMovement::StickAngle(Vec2 stick) {
 
 Tasks::Task<> ESPlayerMovement::OnSystemEnable() {
     _input = co_await Managers::ResolveAsync<MInput>();
-    _camera = co_await Managers::ResolveAsync<AppManagers::MCamera>();
-    Transform* camT = _camera ? _camera->CamT() : nullptr;
-    _cameraTransform = camT ? Ref<SceneObject>(camT->Object()) : Ref<SceneObject>();
-    _speedCurve = AppManagers::Curves::FastIn();
+    _view = &PlayerView::Of(Engine::Current());
+    _speedCurve = Configs::Curves::FastIn();
 }
 
 void ESPlayerMovement::SampleStick() {
@@ -51,7 +49,7 @@ void ESPlayerMovement::SampleStick() {
     _currentInput = stick;
     _strength = strength;
     const float angle = StickAngle(stick);
-    Vec3 forward = _cameraTransform ? _cameraTransform->GetTransform().Forward() : kForward;
+    Vec3 forward = _view ? _view->Forward(kForward) : kForward;
     forward.y = 0.0f;
     const Vec3 velocityVector = glm::angleAxis(angle * Math::kDegToRad, kUp) * forward;
     const float inputAngle = Math::Clamp01(std::abs(angle / _maxAngle));
