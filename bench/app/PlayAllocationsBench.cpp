@@ -7,13 +7,13 @@
 #include "framework/core/managers/Managers.h"
 #include "framework/ui/UIManager.h"
 #include "framework/ui/UIWindow.h"
-#include "game/app/AutoPlayer.h"
 #include "game/app/Events.h"
+#include "game/boot/AutoPlayer.h"
 #include "game/ui/UIWGameplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceServices.h"
-#include "platform/net/WebRequests.h"
+#include "platform/net/CurlWebRequests.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/PrefsStore.h"
@@ -80,10 +80,10 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
         engine.GetInput().SetScreenSize({540, 960});
         UI::UISystem ui(engine, std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans-Bold.ttf");
         Audio::AudioSystem audio(engine, Audio::AudioSystem::DefaultBackend(true));
-        Net::WebRequests web(engine); // as the game runs: the connection check polls it
+        Net::CurlWebRequests web(engine); // as the game runs: the connection check polls it
         Device::DesktopDevice device(true, "bench", 540, 960);
         engine.SetService<Device::DeviceServices>(&device);
-        Ketch::AppManagers::AutoPlayer player;
+        Ketch::Boot::AutoPlayer player;
         engine.FrameStarted = [&](Engine& e) { player.Step(e); };
         double roundStart = -1.0;
         Rx::DisposableBag bag;
