@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         if (auto* window = dynamic_cast<WindowHost*>(host.get())) {
             uiRenderer = std::make_unique<UI::UIRendererGL>();
             renderer.AddOverlay([&](IVec2 size, const Mat4* viewProjection) {
-                uiRenderer->Draw(ui.BuildDrawLists(), size, viewProjection);
+                uiRenderer->Draw(ui.FrameDrawLists(), size, viewProjection);
                 return uiRenderer->DrawCalls();
             });
             overlay = std::make_unique<DebugOverlay>(window->NativeWindow());

@@ -54,7 +54,6 @@ constexpr float kMenuFadeInSeconds = 0.4f;
 } // namespace
 
 Tasks::Task<> AppCore::StartSequence() {
-    Ref<AppCore> self(this);
     GameTime().SetTargetFrameRate(60);
     TimeScale.SetValue(_authoredTimeScale);
     TimeScale.Subscribe([](float scale) { GameTime().SetTimeScale(scale); }).AddTo(_lifetime);
@@ -63,10 +62,8 @@ Tasks::Task<> AppCore::StartSequence() {
     co_await Operations::Run<PreloadOperation>();
     co_await Managers::AllManagersRegistration();
     co_await Loomwork::Core::ECS::Systems::AllSystemsInitialization();
-    if (!self) co_return;
     if (AppParameters::LoadLevelInMenu)
         if (MWorld* world = co_await Managers::ResolveAsync<MWorld>()) co_await world->LoadLevel();
-    if (!self) co_return;
     AppInitialized().SetValue(true);
     if (Trace::IsOpen()) Trace::Write({{"type", "app"}, {"event", "initialized"}});
     if (MConfig* config = co_await Managers::ResolveAsync<MConfig>()) {

@@ -75,11 +75,9 @@ void MGame::OnManagerDisable() {
 }
 
 Tasks::Task<> MGame::LaunchRound() {
-    Ref<MGame> self(this);
     _roundDisposables.Clear();
     if (!AppParameters::LoadLevelInMenu) {
         co_await UIM::Fade(0.5f);
-        if (!self) co_return;
         // A load that fails still lifts the fade, so the failure does not leave a black screen.
         std::exception_ptr failure;
         try {
@@ -89,11 +87,9 @@ Tasks::Task<> MGame::LaunchRound() {
         }
         RunParallel(UIM::FadeOut(1.0f));
         if (failure) std::rethrow_exception(failure);
-        if (!self) co_return;
     }
     if (AppWindows::Steps().ShowGameplay) RunParallel(AppWindows::Steps().ShowGameplay());
     co_await Operations::Run<OnGameplayStartOperation>();
-    if (!self) co_return;
     BindWin();
     BindLose();
     BindFall();
@@ -103,20 +99,16 @@ Tasks::Task<> MGame::LaunchRound() {
 }
 
 Tasks::Task<> MGame::RestartLevel() {
-    Ref<MGame> self(this);
     _roundDisposables.Clear();
     co_await Operations::Run<OpenMainMenuOperation>();
-    if (!self) co_return;
     co_await LaunchRound();
 }
 
 Tasks::Task<> MGame::EndRound(bool victory) {
-    Ref<MGame> self(this);
     // Whichever condition comes second finds no binding.
     _roundDisposables.Clear();
     Events::RoundFinished().OnNext(victory);
     co_await Operations::Run<OnGameplayFinishOperation>(victory);
-    if (!self) co_return;
     // The reward belongs to the level just played, so it is read before the number moves on.
     const Configs::LevelsConfig* levels = _config ? _config->Levels() : nullptr;
     const int level = _data ? _data->Level.Value() : 0;
@@ -140,7 +132,6 @@ void MGame::BindFall() {
 }
 
 Tasks::Task<> MGame::FallOut(Ref<Components::CPlayer> player) {
-    Ref<MGame> self(this);
     if (Components::CPlayer* p = player.Get()) {
         CrossFadeCharacter(*p, "Fall");
         // It keeps falling under gravity; only the stick lets go of it.
@@ -149,7 +140,6 @@ Tasks::Task<> MGame::FallOut(Ref<Components::CPlayer> player) {
     // The view stays at the edge and watches the character drop instead of diving after it.
     if (MCamera* camera = Managers::Resolve<MCamera>()) camera->HoldFollowCams();
     co_await Tasks::Delay(kFallLoseDelay, Clock::Scaled);
-    if (!self) co_return;
     Events::LoseConditionReached().OnNext();
 }
 

@@ -21,10 +21,9 @@ void UIPMoneyIndicator::OnShowBegin() {
 }
 
 Tasks::Task<> UIPMoneyIndicator::Bind() {
-    Ref<UIPMoneyIndicator> self(this);
     MData* data = co_await Managers::ResolveAsync<MData>();
     // Hidden again while the data was awaited: nothing to follow.
-    if (!self || !data || !IsVisible()) co_return;
+    if (!data || !IsVisible()) co_return;
     bool first = true;
     data->Money
         .Subscribe([this, first](int32_t money) mutable {

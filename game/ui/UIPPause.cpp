@@ -23,10 +23,8 @@ void UIPPause::BindIcon(const Rx::ReactiveProperty<bool>& enabled, const Ref<Pla
 }
 
 Tasks::Task<> UIPPause::OnCreation() {
-    Ref<UIPPause> self(this);
     MData* data = co_await Managers::ResolveAsync<MData>();
     MGame* game = co_await Managers::ResolveAsync<MGame>();
-    if (!self) co_return;
     _data = data;
     _game = Ref<MGame>(game);
     if (data) {

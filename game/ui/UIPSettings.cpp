@@ -29,9 +29,8 @@ void UIPSettings::BindIcon(const Rx::ReactiveProperty<bool>& enabled, const Ref<
 }
 
 Tasks::Task<> UIPSettings::OnCreation() {
-    Ref<UIPSettings> self(this);
     MData* data = co_await Managers::ResolveAsync<MData>();
-    if (!self || !data) co_return;
+    if (!data) co_return;
     _data = data;
     if (_soundButton) BindIcon(data->SoundEnabled, _soundIcon);
     BindIcon(data->VibrationEnabled, _vibrationIcon);

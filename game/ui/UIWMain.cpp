@@ -12,10 +12,8 @@ using Loomwork::Core::ManagersCore::Managers;
 using Loomwork::Modules::Input::MInput;
 
 Tasks::Task<> UIWMain::OnCreation() {
-    Ref<UIWMain> self(this);
     AppManagers::MGame* game = co_await Managers::ResolveAsync<AppManagers::MGame>();
     MInput* input = co_await Managers::ResolveAsync<MInput>();
-    if (!self) co_return;
     _game = Ref<AppManagers::MGame>(game);
     _input = Ref<MInput>(input);
     if (_useBlur) {

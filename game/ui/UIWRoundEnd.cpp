@@ -29,9 +29,7 @@ constexpr float kAfterCoinsLanded = 0.7f;
 } // namespace
 
 Tasks::Task<> UIWRoundEnd::OnCreation() {
-    Ref<UIWRoundEnd> self(this);
     MData* data = co_await Managers::ResolveAsync<MData>();
-    if (!self) co_return;
     _data = data;
     SetActive(_winParticles, _activateParticlesOnWin);
 }
@@ -95,9 +93,7 @@ float UIWRoundEnd::FlyCoins() {
 
 Tasks::Task<> UIWRoundEnd::LeaveAfter(float seconds) {
     if (seconds > 0.0f) {
-        Ref<UIWRoundEnd> self(this);
         co_await Tasks::Delay(seconds, Clock::Unscaled);
-        if (!self) co_return;
     }
     co_await Operations::Run<AppManagers::OpenMainMenuOperation>();
 }

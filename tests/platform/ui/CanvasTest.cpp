@@ -124,6 +124,7 @@ TEST(CanvasTest, TopMostHitReceivesAndCanvasGroupsBlock) {
 
     auto& group = front.Object().AddComponent<CanvasGroup>();
     group.BlocksRaycasts = false;
+    f.rt.Step(); // touches go by the last drawn frame's layout, so the change shows first
     frontReceiver.got.clear();
     f.rt.Tap({540, 960});
     EXPECT_TRUE(frontReceiver.got.empty());
@@ -131,6 +132,7 @@ TEST(CanvasTest, TopMostHitReceivesAndCanvasGroupsBlock) {
 
     // Switching the canvas's hit testing off leaves nothing to hit.
     f.canvasObject.GetComponent<GraphicRaycaster>()->SetEnabled(false);
+    f.rt.Step();
     backReceiver.got.clear();
     f.rt.Tap({540, 960});
     EXPECT_TRUE(backReceiver.got.empty());
