@@ -84,7 +84,7 @@ int Fail(const std::string& what) {
 }
 } // namespace
 
-int main(int argc, char** argv) {
+static int Start(int argc, char** argv) {
     const auto bootStart = std::chrono::steady_clock::now();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--trace") == 0) s_trace = true;
@@ -135,4 +135,12 @@ int main(int argc, char** argv) {
         if (s_trace && e.GetTime().FrameCount() % 5 == 0 && route.RouteStick(e, stick))
             Trace::Write({{"type", "route"}, {"stick", {stick.x, stick.y}}});
     });
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Start(argc, argv);
+    } catch (const std::exception& e) {
+        return Fail(std::string("the game could not start: ") + e.what());
+    }
 }

@@ -1,11 +1,13 @@
 #include "platform/app/WebHost.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace Platform {
 
@@ -117,8 +119,17 @@ void WebHost::Frame() {
     // A tab in the background gets no frames: resume without one huge step.
     const float dt = float(std::clamp((now - _lastMs) / 1000.0, 0.0, 0.1));
     _lastMs = now;
-    _engine->Frame(dt);
-    if (_afterFrame) _afterFrame(*_engine);
+    try {
+        _engine->Frame(dt);
+        if (_afterFrame) _afterFrame(*_engine);
+    } catch (const std::exception& e) {
+        // No one above the browser's frame callback to hand it to: say what stopped the game.
+        Log::Error(std::string("The game stopped: ") + e.what());
+        emscripten_cancel_main_loop();
+        _engine = nullptr;
+        Trace::Flush();
+        return;
+    }
     // Frame CPU time (the browser's own drawing and waiting excluded), once a second in the trace.
     const double cpuMs = emscripten_get_now() - now;
     _cpuMsSum += cpuMs;

@@ -33,7 +33,9 @@ bool DecodePrefs(const std::string& text, PrefsMap& out, std::string& error) {
             error = "entry '" + key + "' is not {kind: value}";
             return false;
         }
-        const auto& [kind, v] = *value.items().begin();
+        const auto first = value.begin();
+        const std::string& kind = first.key();
+        const nlohmann::json& v = first.value();
         if (kind == "i" && v.is_number_integer()) entries[key] = v.get<int32_t>();
         else if (kind == "f" && v.is_number()) entries[key] = v.get<float>();
         else if (kind == "s" && v.is_string()) entries[key] = v.get<std::string>();

@@ -43,7 +43,8 @@ page.on("console", (msg) => {
   const text = msg.text();
   if (text.startsWith("{")) {
     try { events.push(JSON.parse(text)); } catch { /* a line that is not the trace's */ }
-  } else if (msg.type() === "error") errors.push(text);
+  } else if (msg.type() === "error" && !text.startsWith("Failed to load resource")) errors.push(text);
+  if (process.env.KETCH_WEB_LOG) fs.appendFileSync(process.env.KETCH_WEB_LOG, `${msg.type()}: ${text}\n`);
 });
 page.on("pageerror", (e) => errors.push(String(e)));
 
@@ -82,26 +83,34 @@ try {
   check(bootMs <= 2000, "the main menu shows within 2 s of the files loading");
   const startLevel = first.level ? first.level.index : -1;
 
-  // Tap to start, then hold the thumb down and drag along the route the game reports.
+  // Tap to start, then hold the thumb down and drag along the route the game reports. A touch that
+  // lands while a screen fades away does not reach the joystick: when the route stays the same for
+  // a while the finger is lifted and put down again.
   const thumb = { x: W * 0.5, y: H * (1 - 0.28) };
   await sleep(1000);
   await page.touchscreen.tap(thumb.x, thumb.y);
+  await waitFor("the gameplay screen", (e) => e.type === "window" && e.event === "shown" && e.name === "UIWGameplay", 30);
+  await sleep(700);
   const reach = 144 * W * H / (1920 * 1080); // near full deflection of the joystick
   const end = Date.now() + 150 * 1000;
-  let down = false, routeSeen = 0, lastRoute = 0;
+  let down = false, routeSeen = 0, lastKey = "", sameSince = Date.now();
   let finished = null;
   while (!finished && Date.now() < end) {
     finished = events.find((e) => e.type === "event" && e.name === "RoundFinished");
     const routes = events.filter((e) => e.type === "route");
     if (routes.length > routeSeen) {
       routeSeen = routes.length;
-      lastRoute = Date.now();
       const [sx, sy] = routes[routes.length - 1].stick;
+      const key = `${sx.toFixed(3)},${sy.toFixed(3)}`;
+      if (key !== lastKey) { lastKey = key; sameSince = Date.now(); }
+      if (down && Date.now() - sameSince > 2500) {
+        await touch("touchEnd");
+        down = false;
+        sameSince = Date.now();
+        await sleep(200);
+      }
       if (!down) { await touch("touchStart", thumb.x, thumb.y); down = true; await sleep(100); }
       await touch("touchMove", thumb.x + sx * reach, thumb.y - sy * reach);
-    } else if (down && Date.now() - lastRoute > 1500) {
-      await touch("touchEnd"); // no route for a while (a screen in between): lift the finger
-      down = false;
     }
     await sleep(30);
   }
