@@ -22,7 +22,7 @@ endforeach()
 set(KETCH_WEB_EXCEPTION_FLAGS "-fexceptions" CACHE STRING "How the web build handles C++ exceptions")
 # Exceptions are caught (content errors are reported, not fatal); coroutines come through the shim in
 # platform/tasks/Coroutine.h. Shipped optimised for size and speed alike.
-add_compile_options(${KETCH_WEB_EXCEPTION_FLAGS} -mtail-call -O2 -DFMT_HEADER_ONLY -DIMGUI_IMPL_OPENGL_ES3)
+add_compile_options(${KETCH_WEB_EXCEPTION_FLAGS} -mtail-call -O2 -Wno-deprecated-experimental-coroutine -DFMT_HEADER_ONLY -DIMGUI_IMPL_OPENGL_ES3)
 add_link_options(${KETCH_WEB_EXCEPTION_FLAGS} -mtail-call -O2)
 include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/web/compat ${KETCH_WEB_HOST_HEADERS} ${KETCH_WEB_HOST_HEADERS}/stb)
 

@@ -12,3 +12,7 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 else
   ctest --preset dev -j "$jobs"
 fi
+# The browser version, played by touch in Chromium.
+if [ "${KETCH_SKIP_WEB:-0}" != 1 ]; then
+  bash scripts/web-test.sh
+fi

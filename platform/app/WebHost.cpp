@@ -18,7 +18,7 @@ EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* e, void*) {
     if (!s_host) return EM_FALSE;
     const int type = eventType == EMSCRIPTEN_EVENT_TOUCHSTART  ? int(PointerInput::Type::Down)
                      : eventType == EMSCRIPTEN_EVENT_TOUCHMOVE ? int(PointerInput::Type::Move)
-                                                                : int(PointerInput::Type::Up);
+                                                               : int(PointerInput::Type::Up);
     // Only the touches that changed; touch ids are offset past the mouse's pointer 0.
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
@@ -32,7 +32,7 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* e, void*) {
     if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE && !(e->buttons & 1)) return EM_FALSE;
     const int type = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN   ? int(PointerInput::Type::Down)
                      : eventType == EMSCRIPTEN_EVENT_MOUSEMOVE ? int(PointerInput::Type::Move)
-                                                                : int(PointerInput::Type::Up);
+                                                               : int(PointerInput::Type::Up);
     s_host->PushPointer(type, 0, e->targetX, e->targetY);
     return EM_TRUE;
 }
@@ -136,7 +136,9 @@ void WebHost::Frame() {
     _cpuMsMax = std::max(_cpuMsMax, cpuMs);
     if (++_cpuFrames == 60) {
         if (Trace::IsOpen())
-            Trace::Write({{"type", "perf"}, {"frames", _cpuFrames}, {"cpu_ms_avg", _cpuMsSum / _cpuFrames},
+            Trace::Write({{"type", "perf"},
+                          {"frames", _cpuFrames},
+                          {"cpu_ms_avg", _cpuMsSum / _cpuFrames},
                           {"cpu_ms_max", _cpuMsMax}});
         _cpuMsSum = _cpuMsMax = 0.0;
         _cpuFrames = 0;

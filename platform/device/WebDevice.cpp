@@ -25,14 +25,22 @@ EM_JS(double, KetchSafeInset, (int side), {
 
 int HapticMilliseconds(HapticPreset preset) {
     switch (preset) {
-    case HapticPreset::Selection: return 8;
-    case HapticPreset::LightImpact: return 12;
-    case HapticPreset::MediumImpact: return 20;
-    case HapticPreset::HeavyImpact: return 35;
-    case HapticPreset::Success: return 25;
-    case HapticPreset::Warning: return 40;
-    case HapticPreset::Failure: return 60;
-    case HapticPreset::None: return 0;
+    case HapticPreset::Selection:
+        return 8;
+    case HapticPreset::LightImpact:
+        return 12;
+    case HapticPreset::MediumImpact:
+        return 20;
+    case HapticPreset::HeavyImpact:
+        return 35;
+    case HapticPreset::Success:
+        return 25;
+    case HapticPreset::Warning:
+        return 40;
+    case HapticPreset::Failure:
+        return 60;
+    case HapticPreset::None:
+        return 0;
     }
     return 0;
 }
@@ -73,7 +81,8 @@ ScreenRect WebDevice::SafeArea() const {
     const float ratio = float(emscripten_get_device_pixel_ratio());
     const float top = float(KetchSafeInset(0)) * ratio, right = float(KetchSafeInset(1)) * ratio;
     const float bottom = float(KetchSafeInset(2)) * ratio, left = float(KetchSafeInset(3)) * ratio;
-    return {left, bottom, std::max(screen.Width - left - right, 0.0f), std::max(screen.Height - top - bottom, 0.0f)};
+    return {left, bottom, std::max(screen.Width - left - right, 0.0f),
+            std::max(screen.Height - top - bottom, 0.0f)};
 }
 
 } // namespace Platform::Device

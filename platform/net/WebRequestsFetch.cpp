@@ -23,8 +23,10 @@ struct WebRequests::Transfer {
             if (f == fetch) id = key;
         const long code = long(fetch->status);
         std::string error;
-        if (code == 0) error = "the request failed or timed out (no answer from the server)";
-        else if (code >= 400) error = "HTTP " + std::to_string(code);
+        if (code == 0)
+            error = "the request failed or timed out (no answer from the server)";
+        else if (code >= 400)
+            error = "HTTP " + std::to_string(code);
         self->running.erase(id);
         if (id != 0) self->owner->_results.push_back({id, error, code});
         emscripten_fetch_close(fetch);

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
 #include <cstdlib>
+#include <emscripten/emscripten.h>
 #endif
 
 namespace Platform::Storage {
@@ -14,9 +14,12 @@ namespace Platform::Storage {
 std::string EncodePrefs(const PrefsMap& entries) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [key, value] : entries) {
-        if (const auto* i = std::get_if<int32_t>(&value)) out[key] = {{"i", *i}};
-        else if (const auto* f = std::get_if<float>(&value)) out[key] = {{"f", *f}};
-        else out[key] = {{"s", std::get<std::string>(value)}};
+        if (const auto* i = std::get_if<int32_t>(&value))
+            out[key] = {{"i", *i}};
+        else if (const auto* f = std::get_if<float>(&value))
+            out[key] = {{"f", *f}};
+        else
+            out[key] = {{"s", std::get<std::string>(value)}};
     }
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -36,9 +39,12 @@ bool DecodePrefs(const std::string& text, PrefsMap& out, std::string& error) {
         const auto first = value.begin();
         const std::string& kind = first.key();
         const nlohmann::json& v = first.value();
-        if (kind == "i" && v.is_number_integer()) entries[key] = v.get<int32_t>();
-        else if (kind == "f" && v.is_number()) entries[key] = v.get<float>();
-        else if (kind == "s" && v.is_string()) entries[key] = v.get<std::string>();
+        if (kind == "i" && v.is_number_integer())
+            entries[key] = v.get<int32_t>();
+        else if (kind == "f" && v.is_number())
+            entries[key] = v.get<float>();
+        else if (kind == "s" && v.is_string())
+            entries[key] = v.get<std::string>();
         else {
             error = "entry '" + key + "' has an unknown kind or a value of the wrong kind";
             return false;
@@ -65,7 +71,8 @@ PrefsMap WebPrefsBackend::Load() {
 
 bool WebPrefsBackend::Store(const PrefsMap& entries) {
     if (_slots->Set(_key, EncodePrefs(entries))) return true;
-    Log::Error("Prefs store: cannot write " + Location() + " (storage full or switched off); the saved "
+    Log::Error("Prefs store: cannot write " + Location() +
+               " (storage full or switched off); the saved "
                "entries stay as they were");
     return false;
 }

@@ -199,7 +199,8 @@ void UISystem::OnInput() {
     // A held touch that did not move this frame has no motion, as a finger that stays still.
     for (auto& [pointerId, data] : _pointers) {
         const int id = pointerId; // a plain name for the lambda (older compilers cannot capture bindings)
-        bool moved = std::any_of(events.begin(), events.end(), [&](const PointerInput& e) { return e.PointerId == id; });
+        bool moved = std::any_of(events.begin(), events.end(),
+                                 [&](const PointerInput& e) { return e.PointerId == id; });
         if (data.Pressed && !moved) data.Delta = Vec2(0.0f);
     }
     if (events.empty()) return;

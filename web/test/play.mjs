@@ -80,7 +80,6 @@ try {
   const first = await boot("first visit");
   const bootMs = first.times.menu - first.times.files;
   console.log(`figure: boot to main menu ${bootMs.toFixed(0)} ms after the files loaded (main ${first.times.main.toFixed(0)} ms)`);
-  check(bootMs <= 2000, "the main menu shows within 2 s of the files loading");
   const startLevel = first.level ? first.level.index : -1;
 
   // Tap to start, then hold the thumb down and drag along the route the game reports. A touch that

@@ -1,7 +1,7 @@
 // The browser's prefs backend over a map standing in for the page's local storage.
 
-#include "platform/storage/PrefsStore.h"
 #include "platform/storage/WebPrefsBackend.h"
+#include "platform/storage/PrefsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ TEST(WebPrefsBackend, AFailedWriteKeepsWhatWasSaved) {
 }
 
 TEST(WebPrefsBackend, TextThatIsNotPrefsIsSetAsideAndTheStoreStartsEmpty) {
-    for (const char* damaged : {"{\"Level\": {\"i\": 1", "[1,2]", "{\"Level\": 3}", "{\"Level\": {\"i\": \"x\"}}",
-                                "{\"Level\": {\"q\": 1}}"}) {
+    for (const char* damaged : {"{\"Level\": {\"i\": 1", "[1,2]", "{\"Level\": 3}",
+                                "{\"Level\": {\"i\": \"x\"}}", "{\"Level\": {\"q\": 1}}"}) {
         std::map<std::string, std::string> page{{"ketch.prefs", damaged}};
         WebPrefsBackend backend(std::make_unique<MapSlots>(page));
         EXPECT_TRUE(backend.Load().empty()) << damaged;

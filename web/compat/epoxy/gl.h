@@ -3,5 +3,9 @@
 // questions the renderer asks the loader have fixed answers there.
 #include <GLES3/gl3.h>
 
-inline bool epoxy_is_desktop_gl() { return false; }
-inline int epoxy_gl_version() { return 30; }
+inline bool epoxy_is_desktop_gl() {
+    return false;
+}
+inline int epoxy_gl_version() {
+    return 30;
+}
