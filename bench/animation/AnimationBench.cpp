@@ -4,10 +4,10 @@
 // - 20 active ragdolls falling and lying on a floor: the frame's physics steps (joints put into and
 //   out of the world, the Bullet step, poses written back) and the interpolated poses.
 
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidClips.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidClips.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/animation/Rig.h"
 #include "platform/physics/Colliders.h"
@@ -18,6 +18,7 @@
 
 using namespace Platform;
 using namespace Platform::Animation;
+using namespace Ketch::Characters;
 
 namespace {
 
