@@ -2,28 +2,17 @@
 // builds the game's services on the heap, hands the frames to the browser and returns; the game
 // lives on between animation frames. "?trace" in the page's address writes the trace to the console.
 
-#include "framework/modules/RegisterTypes.h"
-#include "framework/ui/UITypes.h"
-#include "game/app/AppTypes.h"
-#include "game/app/AutoPlayer.h"
-#include "game/configs/ConfigTypes.h"
-#include "game/opponents/OpponentsTypes.h"
-#include "game/player/PlayerTypes.h"
-#include "game/ui/UITypes.h"
-#include "platform/animation/AnimationTypes.h"
+#include "game/boot/AllTypes.h"
+#include "game/boot/AutoPlayer.h"
 #include "platform/app/WebHost.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/camera/CameraTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/device/WebDevice.h"
-#include "platform/navigation/NavigationTypes.h"
 #include "platform/net/WebRequests.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/storage/WebPrefsBackend.h"
@@ -58,22 +47,6 @@ struct WebGame {
 WebGame* s_game = nullptr; // lives as long as the page
 bool s_trace = false;
 
-void RegisterContentTypes() {
-    auto& types = Assets::TypeRegistry::Global();
-    Animation::RegisterTypes(types);
-    Render::RegisterTypes(types);
-    Physics::RegisterTypes(types);
-    Navigation::RegisterTypes(types);
-    Camera::RegisterTypes(types);
-    Loomwork::Modules::RegisterTypes(types);
-    Loomwork::Core::UI::RegisterTypes(types);
-    Ketch::UI::RegisterTypes(types);
-    Ketch::Configs::RegisterTypes(types);
-    Ketch::Components::RegisterTypes(types);
-    Ketch::AppManagers::RegisterTypes(types);
-    Ketch::Opponents::RegisterTypes(types);
-}
-
 // clang-format off
 EM_JS(void, KetchPageReady, (double bootMs), { if (Module.onGameReady) Module.onGameReady(bootMs); });
 // clang-format on
@@ -88,7 +61,7 @@ static int Start(int argc, char** argv) {
     const auto bootStart = std::chrono::steady_clock::now();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--trace") == 0) s_trace = true;
-    RegisterContentTypes();
+    Ketch::RegisterAllTypes(Assets::TypeRegistry::Global());
 
     s_game = new WebGame();
     WebGame& g = *s_game;
@@ -130,7 +103,7 @@ static int Start(int argc, char** argv) {
     // the joystick by touch the way a player would.
     return g.host.Run(engine, {}, [](Engine& e) {
         if (s_game->prefs->HasUnsavedChanges()) s_game->prefs->Save();
-        static Ketch::AppManagers::AutoPlayer route;
+        static Ketch::Boot::AutoPlayer route;
         Vec2 stick;
         if (s_trace && e.GetTime().FrameCount() % 5 == 0 && route.RouteStick(e, stick))
             Trace::Write({{"type", "route"}, {"stick", {stick.x, stick.y}}});
