@@ -81,6 +81,8 @@ try {
   const bootMs = first.times.menu - first.times.files;
   console.log(`figure: boot to main menu ${bootMs.toFixed(0)} ms after the files loaded (main ${first.times.main.toFixed(0)} ms)`);
   const startLevel = first.level ? first.level.index : -1;
+  const shots = process.env.KETCH_WEB_SHOTS; // a folder for pictures of the menu and the run
+  if (shots) await page.screenshot({ path: path.join(shots, "menu.png") });
 
   // Tap to start, then hold the thumb down and drag along the route the game reports. A touch that
   // lands while a screen fades away does not reach the joystick: when the route stays the same for
@@ -93,7 +95,7 @@ try {
   const reach = 144 * W * H / (1920 * 1080); // near full deflection of the joystick
   const end = Date.now() + 150 * 1000;
   let down = false, routeSeen = 0, lastKey = "", sameSince = Date.now();
-  let finished = null;
+  let finished = null, runShot = false;
   while (!finished && Date.now() < end) {
     finished = events.find((e) => e.type === "event" && e.name === "RoundFinished");
     const routes = events.filter((e) => e.type === "route");
@@ -110,9 +112,11 @@ try {
       }
       if (!down) { await touch("touchStart", thumb.x, thumb.y); down = true; await sleep(100); }
       await touch("touchMove", thumb.x + sx * reach, thumb.y - sy * reach);
+      if (shots && !runShot && routeSeen > 20) { runShot = true; await page.screenshot({ path: path.join(shots, "run.png") }); }
     }
     await sleep(30);
   }
+  if (shots) await page.screenshot({ path: path.join(shots, "finish.png") });
   if (down) await touch("touchEnd");
   check(finished && finished.won === true, "the first level's round was won by touch");
 
