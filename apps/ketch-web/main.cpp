@@ -10,7 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/device/WebDevice.h"
-#include "platform/net/WebRequests.h"
+#include "platform/net/FetchWebRequests.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Renderer.h"
@@ -40,7 +40,7 @@ struct WebGame {
     std::unique_ptr<Render::Renderer> renderer;
     std::unique_ptr<UI::UISystem> ui;
     std::unique_ptr<Audio::AudioSystem> audio;
-    std::unique_ptr<Net::WebRequests> web;
+    std::unique_ptr<Net::FetchWebRequests> web;
     std::unique_ptr<Device::WebDevice> device;
     std::unique_ptr<UI::UIRendererGL> uiRenderer;
 };
@@ -85,7 +85,7 @@ static int Start(int argc, char** argv) {
     Physics::PhysicsWorld::Of(engine).LoadSettings((kContentRoot / "project/physics.json").string());
     g.ui = std::make_unique<UI::UISystem>(engine, (kContentRoot / "fonts/DejaVuSans-Bold.ttf").string());
     g.audio = std::make_unique<Audio::AudioSystem>(engine, Audio::AudioSystem::DefaultBackend(false));
-    g.web = std::make_unique<Net::WebRequests>(engine, Net::WebRequests::Mode::MainThread);
+    g.web = std::make_unique<Net::FetchWebRequests>(engine);
     g.device = std::make_unique<Device::WebDevice>("com.ketchstudio.ketch");
     engine.SetService<Device::DeviceServices>(g.device.get());
     g.uiRenderer = std::make_unique<UI::UIRendererGL>();
