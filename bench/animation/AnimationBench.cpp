@@ -2,7 +2,10 @@
 // - the animation step: animators (with cross-fades now and then) and their rigs, then the world
 //   matrices of every bone, as the renderer would read them;
 // - 20 active ragdolls falling and lying on a floor: the frame's physics steps (joints put into and
-//   out of the world, the Bullet step, poses written back) and the interpolated poses.
+//   out of the world, the Bullet step, poses written back) and the interpolated poses;
+// - 100 running characters, each a kinematic capsule moved by code, once with an inactive ragdoll
+//   of 11 kinematic bodies following the animated bones and once without: the physics steps of a
+//   frame, and their ratio (inactive ragdolls should cost next to nothing).
 
 #include "game/characters/HumanoidBuilder.h"
 #include "game/characters/HumanoidClips.h"
@@ -15,6 +18,9 @@
 #include "tests/support/TestRuntime.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
 
 using namespace Platform;
 using namespace Platform::Animation;
@@ -98,7 +104,67 @@ void RunRagdolls(benchmark::State& state, int settleFrames) {
     state.counters["bodies"] = double(Physics::PhysicsWorld::Of(crowd.rt.GetEngine()).BodyCount());
 }
 
+// 100 characters spread over a floor, each a kinematic capsule that runs in a circle; returns the
+// physics time of `frames` frames (two steps each), after a warm-up.
+double RunnersPhysicsSeconds(bool ragdolls, int frames) {
+    constexpr int kRunners = 100;
+    Testing::TestRuntime rt;
+    auto& world = Physics::PhysicsWorld::Of(rt.GetEngine());
+    world.LoadSettings(std::string(KETCH_SOURCE_DIR) + "/content/project/physics.json");
+    SceneObject& floor = rt.Create("Floor");
+    floor.SetLayer(world.NameToLayer("Ground"));
+    floor.GetTransform().SetPosition({20.0f, -0.5f, 20.0f});
+    floor.AddComponent<Physics::BoxCollider>().SetSize({60, 1, 60});
+    ClipLibrary clips = HumanoidClips::MakeLibrary();
+    auto controller = HumanoidClips::PlayerController(clips);
+    std::vector<Transform*> roots;
+    for (int i = 0; i < kRunners; ++i) {
+        SceneObject& root = rt.Create("Runner");
+        root.SetLayer(world.NameToLayer("Enemy"));
+        root.GetTransform().SetPosition({float(i % 10) * 4.0f, 0.0f, float(i / 10) * 4.0f});
+        auto& body = root.AddComponent<Physics::RigidBody>();
+        body.SetKinematic(true);
+        auto& capsule = root.AddComponent<Physics::CapsuleCollider>();
+        capsule.SetCenter({0, 0.9f, 0});
+        HumanoidOptions options;
+        options.Controller = controller;
+        options.Ragdoll = ragdolls;
+        HumanoidCharacter c = HumanoidBuilder::Build(rt.GetEngine(), options, &root.GetTransform());
+        c.Anim->Play("Run", 0, float(i) * 0.07f);
+        roots.push_back(&root.GetTransform());
+    }
+    rt.Step(); // bodies into the world
+    double seconds = 0.0;
+    for (int frame = -30; frame < frames; ++frame) {
+        for (size_t i = 0; i < roots.size(); ++i) {
+            const float a = float(frame) * 0.05f + float(i);
+            roots[i]->SetPosition(roots[i]->Position() + Vec3(std::cos(a), 0.0f, std::sin(a)) * 0.08f);
+        }
+        AnimationSystem::Of(rt.GetEngine()).Animate(kFrame);
+        const auto start = std::chrono::steady_clock::now();
+        world.OnPhysicsStep(0.02f);
+        world.OnPhysicsStep(0.02f);
+        if (frame >= 0)
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return seconds;
+}
+
 } // namespace
+
+static void BM_100RunnersInactiveRagdollRatio(benchmark::State& state) {
+    constexpr int kFrames = 180;
+    double without = 0.0, with = 0.0;
+    for (auto _ : state) {
+        without = RunnersPhysicsSeconds(false, kFrames);
+        with = RunnersPhysicsSeconds(true, kFrames);
+        state.SetIterationTime(with);
+    }
+    state.counters["ms_per_frame_without"] = without * 1000.0 / kFrames;
+    state.counters["ms_per_frame_with"] = with * 1000.0 / kFrames;
+    state.counters["ratio"] = with / without;
+}
+BENCHMARK(BM_100RunnersInactiveRagdollRatio)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 static void BM_20RagdollsFalling(benchmark::State& state) {
     RunRagdolls(state, 0);

@@ -20,6 +20,8 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<Input::MInput>();
     registry.Add<Network::MNetwork>();
     registry.Add<Pool::MPool>();
+    // The engine pool the manager fronts; it has no settings of its own.
+    registry.Add<Platform::Pool::ObjectPool>(&NoFields<Platform::Pool::ObjectPool>);
     registry.Add<Pool::PoolParticleReturner>();
     registry.Add<Pool::DespawnInTime>();
 }

@@ -3,7 +3,10 @@
 #include "framework/core/managers/Managers.h"
 #include "game/app/Events.h"
 #include "game/app/MCamera.h"
+#include "game/player/CBullet.h"
+#include "game/player/CHealth.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CTarget.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathFunctions.h"
 #include "platform/rx/FrameStreams.h"
@@ -11,8 +14,12 @@
 namespace Ketch::Systems {
 
 using namespace Platform;
+using Components::CBulletHitTarget;
+using Components::CHealth;
 using Components::CPlayerCamHelper;
 using Components::CPlayerMovement;
+using Components::CTarget;
+using Components::CTargeting;
 using Loomwork::Core::ECS::Entity;
 using Loomwork::Core::ManagersCore::Managers;
 
@@ -96,13 +103,35 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
                                           }));
     }
 
-    // The targeting component will feed TargetChanged from its CurrentTarget; the entity starts
-    // without one, so the follow camera takes over at once.
+    // The entity starts without a target, so the follow camera takes over at once.
     OnTarget(s, nullptr);
+    if (auto* targeting = entity.EComponent<CTargeting>())
+        AddToEntityDisposable(entity,
+                              targeting->CurrentTarget.Subscribe([this, s](const Ref<CTarget>& target) {
+                                  OnTarget(s, target ? &target->Object() : nullptr);
+                              }));
 
     // The shot jump (its InJump, ActivateShotJumpCam and DeactivateShotJumpCam) raises and drops the
-    // jump camera, and the health component's Died and DealDamage turn the death camera and shake
-    // the view; both join here once those components exist.
+    // jump camera once it exists.
+    if (auto* health = entity.EComponent<CHealth>()) {
+        auto* hitTarget = entity.EComponent<CBulletHitTarget>();
+        Ref<CBulletHitTarget> hit(hitTarget);
+        // The killing bullet's velocity is written just after the hit, so the turn waits a frame.
+        AddToEntityDisposable(entity, health->Died.AsObservable().First().Subscribe([this, s, hit] {
+            if (_mCamera) _mCamera->EnableDeathCam();
+            Rx::EveryTick()
+                .First()
+                .Subscribe([s, hit] {
+                    if (s->Helper && hit) Face(s->Helper->DeathCamFocusT.Get(), hit->LastHitDirection);
+                })
+                .AddTo(s->Transition);
+        }));
+        AddToEntityDisposable(entity, health->DealDamage.Subscribe([s](float) {
+            if (!s->Helper) return;
+            if (auto* shake = s->Helper->OnDamageShakeSource.Get())
+                shake->Emit(s->Helper->OnDamageImpulseStrength);
+        }));
+    }
 
     AddToEntityDisposable(entity, AppManagers::Events::RoundStarted().AsObservable().First().Subscribe([s] {
         if (!s->Helper) return;
@@ -128,7 +157,8 @@ void ESPlayerCamHelper::OnTarget(const std::shared_ptr<Tracked>& s, SceneObject*
     s->SeenTarget = true;
     s->LastTarget = target;
     s->Velocity = 0.0f;
-    s->Target = Ref<SceneObject>(target);
+    // While a lost target lingers, the aim turn keeps following it (the view does not freeze).
+    if (target) s->Target = Ref<SceneObject>(target);
 
     if (target) {
         s->Delay.Clear();
@@ -156,6 +186,7 @@ void ESPlayerCamHelper::OnTarget(const std::shared_ptr<Tracked>& s, SceneObject*
         if (!h) return;
         s->FocusRotation.Clear();
         s->PreviousTarget.Reset();
+        s->Target.Reset();
         if (_mCamera) _mCamera->EnableFollowCam();
         s->AimToNormalTransition = true;
         s->Transition.Clear();
@@ -170,6 +201,7 @@ void ESPlayerCamHelper::OnTarget(const std::shared_ptr<Tracked>& s, SceneObject*
         Rx::Timer(helper->TargetLoseDuration).Subscribe(backToFollow).AddTo(s->Delay);
     else
         backToFollow();
+    if (!previous || !previous->ActiveInHierarchy()) s->Target.Reset();
 }
 
 void ESPlayerCamHelper::FollowTarget(Tracked& s) {

@@ -1,5 +1,6 @@
 #include "game/app/Events.h"
 
+#include "game/player/CombatEvents.h"
 #include "platform/core/Trace.h"
 
 namespace Ketch::AppManagers {
@@ -23,6 +24,8 @@ struct Hub {
             if (Platform::Trace::IsOpen())
                 Platform::Trace::Write({{"type", "event"}, {"name", "RoundFinished"}, {"won", won}});
         });
+        // The player's death sequence lives below this layer and ends in the lose condition.
+        Components::CombatEvents::PlayerLost().Subscribe([this] { loseConditionReached.OnNext(); });
     }
 };
 

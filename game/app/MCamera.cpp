@@ -2,6 +2,7 @@
 
 #include "framework/core/managers/Managers.h"
 #include "game/app/MConfig.h"
+#include "game/player/CHealth.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
 #include "game/player/PlayerView.h"
@@ -107,9 +108,9 @@ void MCamera::StartFollow(Loomwork::Core::ECS::Entity& ePlayer) {
     };
     point(_aimCam, helper->CamFocusT, character);
     point(_shotJumpCam, helper->ShotJumpCamFocusT, character);
-    // Looks at the ragdoll's head once the character has a ragdoll component; until then at the
-    // character itself.
-    point(_deathCam, helper->DeathCamFocusT, character);
+    // Looks at the ragdoll's head; at the character itself when it has no ragdoll.
+    auto* ragdoll = ePlayer.EComponent<Components::CRagdoll>();
+    point(_deathCam, helper->DeathCamFocusT, ragdoll && ragdoll->HeadT ? ragdoll->HeadT : character);
     point(_finishCam, helper->FinishCamFocusT, character);
     if (auto* group = _aimCamTargetGroup.Get(); group && !group->Targets.empty())
         group->Targets[0].Object = character;

@@ -11,9 +11,12 @@
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
 #include "game/app/MWorld.h"
+#include "game/player/CBulletShooter.h"
+#include "game/player/CHealth.h"
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CTarget.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -129,14 +132,23 @@ Tasks::Task<> OnPlayerWinOperation::Run() {
         auto* camHelper = entity ? entity->EComponent<Components::CPlayerCamHelper>()
                                  : player->GetComponent<Components::CPlayerCamHelper>();
         if (camHelper) camHelper->ActivateFinishCam.OnNext();
-        // CTarget, CTargeting, CBulletShooter and CPlayerShotJump are disabled here, in that order.
+        auto disable = [entity, player]<class C>(C*) {
+            C* c = entity ? entity->EComponent<C>() : player->GetComponent<C>();
+            if (c) c->Disable();
+        };
+        // The shot jump's component joins these, last, once it exists.
+        disable(static_cast<Components::CTarget*>(nullptr));
+        disable(static_cast<Components::CTargeting*>(nullptr));
+        disable(static_cast<Components::CBulletShooter*>(nullptr));
         auto* movement = entity ? entity->EComponent<Components::CPlayerMovement>()
                                 : player->GetComponent<Components::CPlayerMovement>();
         if (movement) {
             if (auto* rb = movement->RB.Get()) rb->SetKinematic(true);
             movement->Disable();
         }
-        // CHealth.Invulnerable is set here.
+        auto* health =
+            entity ? entity->EComponent<Components::CHealth>() : player->GetComponent<Components::CHealth>();
+        if (health) health->Invulnerable.SetValue(true);
         player->NotFollowable = true;
     } else {
         LogWarning("The round is won without a player character to celebrate.");

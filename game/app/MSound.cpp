@@ -1,5 +1,7 @@
 #include "game/app/MSound.h"
 
+#include "game/player/CombatEvents.h"
+
 #include "framework/core/managers/Managers.h"
 #include "framework/ui/UIManager.h"
 #include "game/app/MData.h"
@@ -137,6 +139,9 @@ Tasks::Task<> MVibrations::ManagerInitialization() {
     if (MData* data = co_await Managers::ResolveAsync<MData>())
         data->VibrationEnabled.Subscribe([this](bool on) { VibrationsEnabled.SetValue(on); })
             .AddTo(LifetimeDisposables);
+    Components::CombatEvents::PlayerDamaged()
+        .Subscribe([this] { PlayVibration(Configs::VibrationsTypes::DamageTaken); })
+        .AddTo(LifetimeDisposables);
 }
 
 void MVibrations::PlayVibration(Configs::VibrationsTypes type) {

@@ -29,6 +29,12 @@ public:
 
     /// What was built; empty parts before creation.
     const HumanoidCharacter& Character() const { return _character; }
+    /// Builds now when creation has not yet done so (components beside it that wire themselves to
+    /// the body at their own creation cannot rely on the order of creation); idempotent.
+    const HumanoidCharacter& Build() {
+        OnCreate();
+        return _character;
+    }
 
     void OnCreate() override;
 

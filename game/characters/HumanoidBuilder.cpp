@@ -92,8 +92,13 @@ void AddRagdoll(Engine& engine, HumanoidCharacter& c, const HumanoidOptions& opt
     for (const HumanoidBone& bone : S::Bones()) {
         SceneObject& o = c.Bone(bone.Name)->Object();
         o.SetLayer(layer);
-        if (bone.Ragdoll.HasBody)
-            ragdoll.Bodies.emplace_back(KinematicBody(o, options.RagdollMass * bone.Ragdoll.MassShare));
+        // Drawn blended between physics steps, so a falling body does not stutter.
+        if (bone.Ragdoll.HasBody) {
+            Physics::RigidBody& body = KinematicBody(o, options.RagdollMass * bone.Ragdoll.MassShare);
+            body.SetInterpolation(Physics::Interpolation::Interpolate);
+            body.SetOutOfWorldWhileKinematic(true); // an inactive ragdoll costs the physics nothing
+            ragdoll.Bodies.emplace_back(&body);
+        }
         AddCollider(o, bone.Shape); // hands, feet, spine and neck ride on the nearest body above
     }
     for (const HumanoidBone& bone : S::Bones()) {
@@ -247,17 +252,21 @@ HumanoidCharacter HumanoidBuilder::Build(Engine& engine, const HumanoidOptions& 
 
     // Guns: held along the hand's -Y, with a loose copy each for when they fly off.
     const BoneShape gun = GunShape();
-    auto makeGun = [&](std::string_view hand, const char* name, SceneObject*& held, SceneObject*& copy) {
+    auto makeGun = [&](std::string_view hand, const char* name, SceneObject*& held, SceneObject*& copy,
+                       SceneObject*& muzzle) {
         held = &Child(engine, name, c.Bone(hand)->Object(), {0.0f, -0.05f, 0.03f});
         copy = &Child(engine, std::string(name) + "Copy", *held);
+        // The barrel runs along the hand's -Y: a quarter turn about X points the muzzle's +Z there.
+        muzzle = &Child(engine, std::string(name) + "Muzzle", *held, {0.0f, -0.18f, 0.035f},
+                        glm::angleAxis(glm::radians(90.0f), kRight));
         if (options.Dress) {
             options.Dress(*held, gun, options.Colors.Gun);
             options.Dress(*copy, gun, options.Colors.Gun);
         }
         copy->SetActive(false);
     };
-    makeGun(S::kRightHand, "RightGun", c.RightGun, c.RightGunCopy);
-    makeGun(S::kLeftHand, "LeftGun", c.LeftGun, c.LeftGunCopy);
+    makeGun(S::kRightHand, "RightGun", c.RightGun, c.RightGunCopy, c.RightMuzzle);
+    makeGun(S::kLeftHand, "LeftGun", c.LeftGun, c.LeftGunCopy, c.LeftMuzzle);
 
     // Arm aim targets in the upper body's space.
     SceneObject& upper = c.Bone(S::kUpperBody)->Object();

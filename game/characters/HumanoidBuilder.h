@@ -90,6 +90,9 @@ struct HumanoidCharacter {
     /// Inactive children of the guns, switched on when the guns fly off.
     SceneObject* RightGunCopy = nullptr;
     SceneObject* LeftGunCopy = nullptr;
+    /// The guns' muzzles: at the barrels' ends, facing out along them.
+    SceneObject* RightMuzzle = nullptr;
+    SceneObject* LeftMuzzle = nullptr;
     Animation::Ragdoll* Ragdoll = nullptr;
 
     /// A bone by name (null when there is none).

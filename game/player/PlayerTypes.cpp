@@ -1,11 +1,21 @@
 #include "game/player/PlayerTypes.h"
 
+#include "game/player/CBullet.h"
+#include "game/player/CBulletShooter.h"
+#include "game/player/CCombatAim.h"
+#include "game/player/CHealth.h"
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerAnimator.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CTarget.h"
+#include "game/player/ESBulletShooter.h"
+#include "game/player/ESBullets.h"
 #include "game/player/ESCharacterMovementRC.h"
+#include "game/player/ESCombatAim.h"
+#include "game/player/ESHealth.h"
 #include "game/player/ESPlayerMovement.h"
+#include "game/player/ESTargeting.h"
 
 namespace Ketch::Components {
 
@@ -18,6 +28,23 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<Systems::ESPlayerMovement>();
     registry.Add<Systems::ESCharacterMovementRC>();
     registry.Add<Systems::ESPlayerAnimator>();
+    registry.Add<CTarget>();
+    registry.Add<CTargeting>();
+    registry.Add<CBulletShooter>();
+    registry.Add<CBullet>();
+    registry.Add<CBulletHitTarget>();
+    registry.Add<CHealth>();
+    registry.Add<CRagdoll>();
+    registry.Add<CCombatAim>();
+    registry.Add<Systems::ESTargeting>();
+    registry.Add<Systems::ESBulletShooter>();
+    registry.Add<Systems::ESBullets>();
+    registry.Add<Systems::ESBulletsHit>();
+    registry.Add<Systems::ESHealth>();
+    registry.Add<Systems::ESHealthBar>();
+    registry.Add<Systems::ESDeath>();
+    registry.Add<Systems::ESRagdoll>();
+    registry.Add<Systems::ESCombatAim>();
 }
 
 } // namespace Ketch::Components

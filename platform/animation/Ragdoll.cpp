@@ -57,8 +57,11 @@ public:
     void RunPhase(Phase phase) override {
         if (phase != Phase::PhysicsStep || _ragdolls.empty()) return;
         _world = &Physics::PhysicsWorld::Of(_engine).BulletWorld();
-        for (Ragdoll* r : _ragdolls)
+        const float dt = _engine.GetTime().FixedDeltaTime();
+        for (Ragdoll* r : _ragdolls) {
+            r->TrackRoot(dt);
             r->AddJoints(*_world);
+        }
     }
     void OnAfterPhysicsStep() override {
         if (!_world) return;
@@ -145,8 +148,10 @@ void Ragdoll::SetRagdollActive(bool active) {
     std::vector<Motion> motion;
     for (auto& body : Bodies) {
         RigidBody* b = body.Get();
-        motion.push_back({b && InheritVelocity ? b->Velocity() : Vec3(0.0f),
-                          b && InheritVelocity ? b->AngularVelocity() : Vec3(0.0f)});
+        // A body kept out of the world while kinematic knows no motion: the root's tracked one.
+        const bool parked = b && b->OutOfWorldWhileKinematic();
+        motion.push_back({b && InheritVelocity ? (parked ? _rootVelocity : b->Velocity()) : Vec3(0.0f),
+                          b && InheritVelocity && !parked ? b->AngularVelocity() : Vec3(0.0f)});
         if (b) b->SetKinematic(false);
     }
     if (!InheritVelocity) return;
@@ -155,6 +160,15 @@ void Ragdoll::SetRagdollActive(bool active) {
             b->SetVelocity(motion[i].Linear); // builds the body as dynamic where it stands
             b->SetAngularVelocity(motion[i].Angular);
         }
+}
+
+void Ragdoll::TrackRoot(float dt) {
+    RigidBody* root = _ragdollActive || !InheritVelocity ? nullptr : RootBody();
+    if (!root || !root->OutOfWorldWhileKinematic()) return;
+    const Vec3 p = root->GetTransform().Position();
+    _rootVelocity = _hasRootPosition && dt > 0.0f ? (p - _rootPosition) / dt : Vec3(0.0f);
+    _rootPosition = p;
+    _hasRootPosition = true;
 }
 
 void Ragdoll::AddForce(const Vec3& force, Physics::ForceMode mode) {

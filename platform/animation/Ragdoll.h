@@ -90,7 +90,14 @@ private:
     void RemoveJoints(btDiscreteDynamicsWorld& world);
     bool Build(size_t index, Built& built);
 
+    /// Follows the root bone's velocity (m/s) while the ragdoll is off and its bodies are out of
+    /// the world, for InheritVelocity; once per physics step.
+    void TrackRoot(float dt);
+
     std::vector<Built> _built;
+    Vec3 _rootPosition{0.0f};
+    Vec3 _rootVelocity{0.0f};
+    bool _hasRootPosition = false;
     bool _ragdollActive = false;
     bool _registered = false;
 };

@@ -108,7 +108,8 @@ private:
     uint32_t _version = 0; // transform version last synced
     const Transform* _parent = nullptr;
     Vec3 _builtScale{1.0f};
-    bool _dirty = false; // shape or object to rebuild
+    bool _dirty = false;       // shape or object to rebuild
+    bool _ownerParked = false; // its body is out of the world while kinematic
     bool _builtForDynamic = false;
     std::unique_ptr<btCollisionShape> _shape;
     std::unique_ptr<btCollisionObject> _object; // own Bullet object (static and trigger colliders)

@@ -105,6 +105,7 @@ private:
     friend class RigidBody;
     struct Access;
     class Dispatcher;
+    struct PairFilter;
     struct RayCallback;
 
     struct TriggerPair {
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<btCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<PairFilter> _pairFilter;
     std::unique_ptr<btConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
     std::unique_ptr<btCollisionShape> _emptyShape; // bodies without solid colliders
@@ -160,6 +162,11 @@ private:
     bool _ownersDirty = false;
     bool _bodiesUnsorted = false;
     uint32_t _nextColliderId = 1;
+
+    std::vector<Collider*> _liveColliders; // _colliders less the parts of bodies out of the world
+    std::vector<RigidBody*> _liveBodies;   // _bodies in the world, in the same order
+    bool _liveDirty = true;
+    std::vector<uint8_t> _movedByCode; // per body, while blending poses for rendering
 
     std::vector<TriggerPair> _pairs;   // overlapping now
     std::vector<TriggerPair> _scratch; // this step's overlaps while collecting

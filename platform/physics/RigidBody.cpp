@@ -33,6 +33,12 @@ void RigidBody::SetKinematic(bool kinematic) {
     if (_world) _world->BodyChanged(*this);
 }
 
+void RigidBody::SetOutOfWorldWhileKinematic(bool outOfWorld) {
+    if (_outOfWorldWhileKinematic == outOfWorld) return;
+    _outOfWorldWhileKinematic = outOfWorld;
+    if (_world && _kinematic) _world->BodyChanged(*this);
+}
+
 void RigidBody::SetUseGravity(bool useGravity) {
     _useGravity = useGravity;
     ApplyGravity();

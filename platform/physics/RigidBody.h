@@ -60,6 +60,12 @@ public:
     bool IsKinematic() const { return _kinematic; }
     /// Switching keeps the pose; the velocities become zero.
     void SetKinematic(bool kinematic);
+    /// While kinematic the body stays out of the simulation, the broadphase and casts altogether,
+    /// and costs nothing per step: for bodies that only matter once they are dynamic, such as an
+    /// inactive ragdoll's, which would otherwise follow their bones every step for nothing. It joins
+    /// at its transform's pose when it turns dynamic. Off by default.
+    bool OutOfWorldWhileKinematic() const { return _outOfWorldWhileKinematic; }
+    void SetOutOfWorldWhileKinematic(bool outOfWorld);
     bool UseGravity() const { return _useGravity; }
     void SetUseGravity(bool useGravity);
     /// Linear and angular damping per second, 0..1 (defaults 0 and 0.05).
@@ -125,6 +131,8 @@ private:
 
     float _mass = 1.0f;
     bool _kinematic = false;
+    bool _outOfWorldWhileKinematic = false;
+    bool Parked() const { return _kinematic && _outOfWorldWhileKinematic; }
     bool _useGravity = true;
     float _drag = 0.0f;
     float _angularDrag = 0.05f;

@@ -1,5 +1,6 @@
 #include "tests/platform/physics/PhysicsScene.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 using namespace Platform;
@@ -196,4 +197,50 @@ TEST(RigidBodyTest, AWaitingTriggerBecomesABodyWhenTouched) {
     EXPECT_NEAR(s.PositionOf(crateBody).y, 0.5f, 0.05f) << "fell once it turned solid";
     const Vec3 apart = glm::abs(s.PositionOf(ball) - s.PositionOf(crateBody));
     EXPECT_GT(std::max({apart.x, apart.y, apart.z}), 0.7f) << "solid now: the two are pushed apart";
+}
+
+TEST(RigidBodyTest, ANestedBodyMovedByItsBlendedParentIsBlendedTooAndNotTeleported) {
+    // Both fall freely side by side; the child rides in the parent's hierarchy, as ragdoll limbs do.
+    // Frames of half a physics step make every other frame a blended one.
+    PhysicsScene s;
+    RigidBody& parent = s.BoxBody("Parent", {0, 20, 0});
+    parent.SetInterpolation(Interpolation::Interpolate);
+    SceneObject& childObject = s.Object("Child", {3, 20, 0}, &parent.GetTransform());
+    childObject.AddComponent<BoxCollider>();
+    RigidBody& child = childObject.AddComponent<RigidBody>();
+    child.SetInterpolation(Interpolation::Interpolate);
+    s.rt.Step(2, 0.01f);
+    float last = s.PositionOf(child).y;
+    for (int frame = 0; frame < 100; ++frame) {
+        s.rt.Step(1, 0.01f);
+        const float y = s.PositionOf(child).y;
+        EXPECT_LT(y, last) << "frame " << frame; // moves every frame, blended between the steps
+        last = y;
+        EXPECT_NEAR(y, s.PositionOf(parent).y, 1e-3f) << "frame " << frame; // never left behind
+    }
+}
+
+TEST(RigidBodyTest, PairsThatCanNeverRespondAreNotMadeAndParkedBodiesAreOutOfTheWorld) {
+    PhysicsScene s;
+    s.Floor();
+    auto& world = PhysicsWorld::Of(s.rt.GetEngine()).BulletWorld();
+    RigidBody& kinematic = s.BoxBody("Kinematic", {0, 0.4f, 0});
+    kinematic.SetKinematic(true);
+    RigidBody& other = s.BoxBody("Other", {0.3f, 0.4f, 0});
+    other.SetKinematic(true);
+    s.rt.Step(2);
+    EXPECT_EQ(world.getPairCache()->getNumOverlappingPairs(), 0); // floor, two kinematic boxes
+
+    RigidBody& parked = s.BoxBody("Parked", {5, 3, 0});
+    parked.SetOutOfWorldWhileKinematic(true);
+    parked.SetKinematic(true);
+    s.rt.Step(2);
+    EXPECT_FALSE(PhysicsWorld::Of(s.rt.GetEngine()).Raycast({5, 10, 0}, {0, -1, 0}, 6.0f));
+    parked.GetTransform().SetPosition({5, 2, 0}); // moved while away: joins where it stands now
+    parked.SetKinematic(false);
+    s.rt.Step();
+    EXPECT_TRUE(PhysicsWorld::Of(s.rt.GetEngine()).Raycast({5, 10, 0}, {0, -1, 0}, 9.0f));
+    EXPECT_NEAR(s.PositionOf(parked).y, 2.0f, 0.05f);
+    s.rt.StepSeconds(2);
+    EXPECT_NEAR(s.PositionOf(parked).y, 0.5f, 0.05f); // fell and rests on the floor
 }

@@ -1,0 +1,242 @@
+#include "game/player/ESHealth.h"
+
+#include "game/player/CBulletShooter.h"
+#include "game/player/CCombatAim.h"
+#include "game/player/CPlayer.h"
+#include "game/player/CPlayerMovement.h"
+#include "game/player/CTarget.h"
+#include "game/player/CombatEvents.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/rx/FrameStreams.h"
+#include "platform/ui/Graphic.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Ketch::Systems {
+
+using namespace Platform;
+using Components::CBulletHitTarget;
+using Components::CHealth;
+using Components::CPlayer;
+using Components::CRagdoll;
+using Loomwork::Core::ECS::Entity;
+
+// ---------------------------------------------------------------------------------------------
+// Hits and health
+
+void ESBulletsHit::OnEntityRegistered(Entity& entity) {
+    auto* target = entity.EComponent<CBulletHitTarget>();
+    auto* health = entity.EComponent<CHealth>();
+    if (!target || !health) return;
+    Ref<CHealth> h(health);
+    AddToEntityDisposable(entity, target->Hit.Subscribe([h](const Components::BulletHitData& hit) {
+        if (h) h->DealDamage.OnNext(hit.Damage);
+    }));
+}
+
+void ESHealth::OnEntityRegistered(Entity& entity) {
+    auto* health = entity.EComponent<CHealth>();
+    if (!health) return;
+    Ref<CHealth> h(health);
+    const bool player = entity.Object().GetComponent<CPlayer>() != nullptr;
+    AddToEntityDisposable(entity, health->DealDamage.Subscribe([h, player](float damage) {
+        CHealth* c = h.Get();
+        if (!c || c->Invulnerable.Value()) return;
+        if (player) Components::CombatEvents::PlayerDamaged().OnNext();
+        const float current = c->CurrentHealthAmount.Value();
+        const float after = damage >= current ? 0.0f : current - damage;
+        if (current > 0.0f && Trace::IsOpen()) // a bullet still in flight may strike the body
+            Trace::Write(
+                {{"type", "hit"}, {"target", c->Object().Name()}, {"damage", damage}, {"health", after}});
+        c->CurrentHealthAmount.SetValue(after);
+        if (damage >= current) c->Died.OnNext(); // every lethal order; only the first one kills
+    }));
+    AddToEntityDisposable(entity, health->DoHeal.Subscribe([h](float heal) {
+        if (CHealth* c = h.Get())
+            c->CurrentHealthAmount.SetValue(std::min(c->MaxHealth, c->CurrentHealthAmount.Value() + heal));
+    }));
+}
+
+void ESHealthBar::OnEntityRegistered(Entity& entity) {
+    auto* health = entity.EComponent<CHealth>();
+    if (!health || !health->ProgressBarImage || !health->ProgressBarObject) return;
+    Ref<CHealth> h(health);
+    AddToEntityDisposable(entity, health->CurrentHealthAmount.Subscribe([h](float value) {
+        CHealth* c = h.Get();
+        UI::Image* fill = c ? c->ProgressBarImage.Get() : nullptr;
+        SceneObject* bar = c ? c->ProgressBarObject.Get() : nullptr;
+        if (!fill || !bar) return;
+        const bool hidden = value >= c->MaxHealth || value <= 0.0f;
+        fill->FillAmount = hidden ? 1.0f : value / c->MaxHealth;
+        bar->SetActive(!hidden);
+    }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Death
+
+void ESDeath::OnEntityRegistered(Entity& entity) {
+    auto* health = entity.EComponent<CHealth>();
+    if (!health) return;
+    Ref<Entity> e(entity);
+    AddToEntityDisposable(entity, health->Died.AsObservable().First().Subscribe([this, e] {
+        if (Entity* en = e.Get()) Die(*en);
+    }));
+}
+
+void ESDeath::Die(Entity& entity) {
+    auto* player = entity.Object().GetComponent<CPlayer>();
+    if (Trace::IsOpen())
+        Trace::Write({{"type", "died"}, {"name", entity.Object().Name()}, {"player", player != nullptr}});
+    if (player) player->NotFollowable = true;
+    auto disable = [&entity]<class C>(C*) {
+        if (C* c = entity.EComponent<C>()) c->Disable();
+    };
+    disable(static_cast<Components::CTarget*>(nullptr));
+    disable(static_cast<Components::CTargeting*>(nullptr));
+    disable(static_cast<Components::CBulletShooter*>(nullptr));
+    disable(static_cast<Components::CCombatAim*>(nullptr));
+    disable(static_cast<Components::CPlayerMovement*>(nullptr));
+    if (auto* ragdoll = entity.EComponent<CRagdoll>()) ragdoll->ActiveRagdoll.SetValue(true);
+
+    // The killing bullet writes its velocity just after the hit: the impulse waits a frame for it.
+    Ref<Entity> e(entity);
+    const bool isPlayer = player != nullptr;
+    Engine* engine = &entity.Object().GetEngine();
+    auto slowed = std::make_shared<bool>(false);
+    AddToEntityDisposable(
+        entity, Rx::EveryTick().Skip(1).First().Subscribe([this, e, isPlayer, engine, slowed] {
+            Entity* en = e.Get();
+            if (!en) return;
+            if (auto* hitTarget = en->EComponent<CBulletHitTarget>()) {
+                if (auto* ragdoll = en->EComponent<CRagdoll>())
+                    ragdoll->AddHitForce.OnNext(hitTarget->LastHitDirection);
+                if (isPlayer) {
+                    engine->GetTime().SetTimeScale(kSlowMotionScale);
+                    *slowed = true;
+                }
+            }
+            AddToEntityDisposable(*en, Rx::Timer(kLoseDelay).Subscribe([isPlayer, engine, slowed] {
+                if (!isPlayer) return;
+                *slowed = false;
+                engine->GetTime().SetTimeScale(1.0f);
+                Components::CombatEvents::PlayerLost().OnNext();
+            }));
+        }));
+    // A sequence cut short (the level went away) must not leave the game in slow motion.
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([engine, slowed] {
+                              if (*slowed) engine->GetTime().SetTimeScale(1.0f);
+                          }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ragdoll
+
+namespace {
+void SetBodies(CRagdoll& r, bool kinematic) {
+    for (auto& ref : r.AllRagdollRBs)
+        if (Physics::RigidBody* body = ref.Get()) {
+            body->SetVelocity(Vec3(0.0f));
+            body->SetAngularVelocity(Vec3(0.0f));
+            body->SetKinematic(kinematic);
+        }
+}
+
+Vec3 RandomDirection() {
+    for (int i = 0; i < 16; ++i) {
+        const Vec3 v(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f));
+        const float l = glm::length(v);
+        if (l > 1e-3f && l <= 1.0f) return v / l;
+    }
+    return kUp;
+}
+} // namespace
+
+void ESRagdoll::OnEntityRegistered(Entity& entity) {
+    auto* ragdoll = entity.EComponent<CRagdoll>();
+    if (!ragdoll) return;
+    Ref<CRagdoll> r(ragdoll);
+    AddToEntityDisposable(entity, ragdoll->ActiveRagdoll.Subscribe([r](bool active) {
+        CRagdoll* c = r.Get();
+        if (!c) return;
+        if (auto* anim = c->Anim.Get()) anim->SetEnabled(!active);
+        SetBodies(*c, !active);
+        if (!active) return;
+        if (auto* body = c->MainRB.Get()) {
+            body->SetVelocity(Vec3(0.0f));
+            body->SetKinematic(true);
+        }
+        if (auto* collider = c->MainCollider.Get()) collider->SetTrigger(true);
+        // The soft shadow goes with the body that flies, not with the spot where it stood.
+        auto* rootShadow = c->GetComponent<Render::BlobShadow>();
+        auto* bodyShadow = c->RagdollRoot ? c->RagdollRoot->GetComponent<Render::BlobShadow>() : nullptr;
+        if (rootShadow && bodyShadow) {
+            rootShadow->SetEnabled(false);
+            bodyShadow->SetEnabled(true);
+        }
+        // The far-away freezing of dead bodies binds here once enemies have a distance optimisation.
+    }));
+    AddToEntityDisposable(entity, ragdoll->AddHitForce.Subscribe([r](const Vec3& v) {
+        CRagdoll* c = r.Get();
+        if (!c || !c->ActiveRagdoll.Value()) return;
+        const float l = glm::length(v);
+        const Vec3 centre = c->GetTransform().Position() - (l > 1e-6f ? v / l : Vec3(0.0f));
+        for (auto& ref : c->AllRagdollRBs)
+            if (Physics::RigidBody* body = ref.Get())
+                body->AddExplosionForce(c->OnHitForce, centre, c->OnHitForceRadius,
+                                        c->OnHitForceUpwardsModifier, Physics::ForceMode::Impulse);
+    }));
+    Ref<Entity> e(entity);
+    AddToEntityDisposable(entity, ragdoll->AddHitForce.AsObservable()
+                                      .First([r](const Vec3&) { return r && r->ActiveRagdoll.Value(); })
+                                      .Subscribe([this, e, r](const Vec3&) {
+                                          Entity* en = e.Get();
+                                          if (!en || !r) return;
+                                          AddToEntityDisposable(
+                                              *en, Rx::Timer(r->GunsDispatchDelay).Subscribe([this, r] {
+                                                  if (CRagdoll* c = r.Get()) DispatchGuns(*c);
+                                              }));
+                                      }));
+    // The loose guns left the hierarchy, so they go with the registration.
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([guns = ragdoll->GunsDynamicCopiesRBs] {
+                              for (const auto& ref : guns)
+                                  if (Physics::RigidBody* gun = ref.Get();
+                                      gun && gun->GetTransform().Parent() == nullptr)
+                                      gun->Object().GetEngine().Destroy(gun->Object());
+                          }));
+}
+
+void ESRagdoll::DispatchGuns(CRagdoll& r) {
+    Physics::RigidBody* root = r.RagdollRoot ? r.RagdollRoot->GetComponent<Physics::RigidBody>() : nullptr;
+    const Vec3 g = (root ? root->Velocity() : Vec3(0.0f)) * r.GunsVelocityMultiplier;
+    for (auto& ref : r.GunsDynamicCopiesRBs) {
+        Physics::RigidBody* gun = ref.Get();
+        if (!gun) continue;
+        Transform& t = gun->GetTransform();
+        if (Transform* held = t.Parent()) held->Object().SetActive(false);
+        t.SetParent(nullptr, true);
+        gun->Object().SetActive(true);
+        gun->SetKinematic(false);
+        gun->SetVelocity(g);
+        gun->SetAngularVelocity(RandomDirection() * r.GunsRotationVelocity);
+    }
+    Entity* entity = r.GetEntity();
+    if (!entity) return;
+    Ref<CRagdoll> ref(r);
+    AddToEntityDisposable(*entity, Rx::Timer(r.GunsRestDelay).Subscribe([ref] {
+        if (CRagdoll* c = ref.Get())
+            for (auto& g : c->GunsDynamicCopiesRBs)
+                if (Physics::RigidBody* gun = g.Get()) {
+                    gun->SetVelocity(Vec3(0.0f));
+                    gun->SetAngularVelocity(Vec3(0.0f));
+                    gun->SetKinematic(true);
+                }
+    }));
+}
+
+} // namespace Ketch::Systems

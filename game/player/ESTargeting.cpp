@@ -1,0 +1,64 @@
+#include "game/player/ESTargeting.h"
+
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+namespace Ketch::Systems {
+
+using namespace Platform;
+using Components::CTarget;
+using Components::CTargeting;
+
+bool ESTargeting::CheckIfInTargetGroups(const CTarget& target, const CTargeting& targeting) {
+    const auto& groups = targeting.TargetGroupsIndexes;
+    return std::find(groups.begin(), groups.end(), target.GroupIndex) != groups.end();
+}
+
+void ESTargeting::Publish(CTargeting& t, CTarget* target) {
+    if (t._published != target) {
+        t._published = target;
+        t.CurrentTarget.SetValueAndForceNotify(Ref<CTarget>(target));
+    }
+    t.ShootingIsActive.SetValue(target != nullptr);
+}
+
+void ESTargeting::FindTargets() {
+    _allTargets.clear();
+    for (CTarget* target : CTarget::GetAllComponents())
+        _allTargets.push_back(target);
+    for (Loomwork::Core::ECS::Entity* entity : AffectedEntities())
+        if (auto* targeting = entity->EComponent<CTargeting>()) Scan(*targeting);
+}
+
+void ESTargeting::Scan(CTargeting& t) {
+    _suitable.clear();
+    if (t.DisableTargeting) {
+        Publish(t, nullptr); // VisibleTargets keeps the last list
+        return;
+    }
+    const Vec3 p = t.GetTransform().Position();
+    const Vec3 eye(0.0f, 1.0f, 0.0f);
+    Physics::PhysicsWorld* physics =
+        t.CheckWalls ? &Physics::PhysicsWorld::Of(t.Object().GetEngine()) : nullptr;
+    for (CTarget* target : _allTargets) {
+        if (&target->Object() == &t.Object() || !CheckIfInTargetGroups(*target, t)) continue;
+        const Vec3 q = target->GetTransform().Position();
+        if (glm::distance(p, q) > t.ShootingRange) continue;
+        if (physics && physics->Linecast(p + eye, q + eye, t.WallsMask)) continue;
+        _suitable.push_back(target);
+    }
+    if (t.StoreVisibleTargets) t.VisibleTargets.assign(_suitable.begin(), _suitable.end());
+    CTarget* best = nullptr;
+    float bestDistance = 0.0f;
+    for (CTarget* target : _suitable) {
+        const float d = glm::distance(p, target->GetTransform().Position());
+        if (!best || d < bestDistance) {
+            best = target;
+            bestDistance = d;
+        }
+    }
+    Publish(t, best);
+}
+
+} // namespace Ketch::Systems
