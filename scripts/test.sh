@@ -14,3 +14,7 @@ else
 fi
 # Kills during saves: the saved progress never goes back (the long soak is scripts/soak.sh alone).
 bash scripts/soak.sh --kills 10 --ketch build/dev/apps/ketch/ketch
+# The browser version, played by touch in Chromium.
+if [ "${KETCH_SKIP_WEB:-0}" != 1 ]; then
+  bash scripts/web-test.sh
+fi

@@ -55,7 +55,7 @@ template <class C, class F> void ForEach(C& source, F&& action) {
 /// One element chosen uniformly with the engine's generator. An empty collection is logged and
 /// fails with std::out_of_range.
 template <class C> decltype(auto) GetRandomElement(C&& source) {
-    const auto count = std::ranges::distance(source);
+    const auto count = std::distance(std::ranges::begin(source), std::ranges::end(source));
     if (count <= 0) {
         Platform::Log::Error("Couldn't get random element. Source collection is empty.");
         throw std::out_of_range("Couldn't get random element. Source collection is empty.");

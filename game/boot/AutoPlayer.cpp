@@ -151,23 +151,29 @@ bool AutoPlayer::NextWaypoint(Engine& engine, Vec3 from, Vec3 goal, Vec3& out) {
     return true;
 }
 
-void AutoPlayer::Steer(Engine& engine) {
+bool AutoPlayer::RouteStick(Engine& engine, Vec2& stick) {
     auto* world = Managers::Resolve<MWorld>();
     auto* camera = Managers::Resolve<MCamera>();
     Components::CPlayer* player = world ? world->Player.Value() : nullptr;
     auto* zone = engine.FindActive<Components::CFinishZone>();
     auto* movement = player ? player->GetComponent<Components::CPlayerMovement>() : nullptr;
     Transform* camT = camera ? camera->CamT() : nullptr;
-    if (!player || !zone || !movement || !movement->IsActive() || !camT) {
-        Release(engine);
-        return;
-    }
+    if (!player || !zone || !movement || !movement->IsActive() || !camT) return false;
     const Vec3 from = player->GetTransform().Position();
     Vec3 goal = zone->GetTransform().Position();
     if (auto* collider = zone->ZoneCollider.Get()) goal = collider->GetTransform().Position();
     Vec3 waypoint;
     NextWaypoint(engine, from, goal, waypoint);
-    const Vec2 stick = StickFor(camT->Forward(), waypoint - from);
+    stick = StickFor(camT->Forward(), waypoint - from);
+    return true;
+}
+
+void AutoPlayer::Steer(Engine& engine) {
+    Vec2 stick;
+    if (!RouteStick(engine, stick)) {
+        Release(engine);
+        return;
+    }
 
     const double now = engine.GetTime().UnscaledTotalTime();
     if (now - _screenSince < kGameplaySettle) return;

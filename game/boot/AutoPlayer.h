@@ -22,6 +22,9 @@ public:
     /// The stick vector (screen up = forward of the camera) that runs along `direction` in the
     /// world when the camera looks along `cameraForward`.
     static Platform::Vec2 StickFor(Platform::Vec3 cameraForward, Platform::Vec3 direction);
+    /// The stick direction (screen up is +y) that runs the player along the route to the finish;
+    /// false when there is no player, finish or camera. Touches nothing (the browser test asks it).
+    bool RouteStick(Platform::Engine& engine, Platform::Vec2& stick);
 
 private:
     enum class Screen { None, Menu, Gameplay, RoundEnd };

@@ -67,8 +67,9 @@ const int kExponentId = Material::PropertyToId("_Exponent");
 const int kSoftnessId = Material::PropertyToId("_Softness");
 } // namespace
 
-std::unique_ptr<GlBackend> GlBackend::Create(std::string* error, int samples) {
+std::unique_ptr<GlBackend> GlBackend::Create(std::string* error, int samples, bool drawToScreen) {
     std::unique_ptr<GlBackend> backend(new GlBackend());
+    backend->_toScreen = drawToScreen;
     if (!backend->Init(error, samples)) return nullptr;
     return backend;
 }
@@ -307,6 +308,7 @@ void GlBackend::EnsureTargets(IVec2 size) {
     if (size == _targetSize) return;
     DeleteTargets();
     _targetSize = size;
+    if (_toScreen) return; // the context's own buffer, multisampled as the context was made
     auto makeTarget = [&](int samples, unsigned& fbo, unsigned& color, unsigned* depth) {
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -339,7 +341,7 @@ void GlBackend::BeginFrame(const FrameUniforms& frame) {
     _frame = frame;
     ++_frameNumber;
     EnsureTargets(glm::max(frame.Viewport, IVec2(1)));
-    glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : _resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _toScreen ? 0 : _samples > 0 ? _msaaFbo : _resolveFbo);
     glViewport(0, 0, _targetSize.x, _targetSize.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -417,14 +419,16 @@ void GlBackend::DrawDynamic(const Material& material, const Texture& texture, ui
 
 void GlBackend::EndFrame() {
     const IVec2 s = _targetSize;
-    if (_samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+    if (!_toScreen) {
+        if (_samples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+            glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -436,7 +440,7 @@ bool GlBackend::ReadPixels(Image& out) {
     if (!_hasFrame) return false;
     const IVec2 s = _targetSize;
     std::vector<uint8_t> rows(size_t(s.x) * size_t(s.y) * 4u);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _toScreen ? 0 : _resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, s.x, s.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

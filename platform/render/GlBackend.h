@@ -2,8 +2,9 @@
 // The OpenGL backend: GL 3.3 core on the desktop through libepoxy; it keeps to calls and GLSL that
 // GLES 3.0 / WebGL 2 also have, so a web build can use it unchanged. It draws into its own
 // multisampled framebuffer, resolves that into a plain one (kept for ReadPixels) and copies it to
-// the window's framebuffer. The GL context must be current on the calling thread for the whole
-// life of the backend (create it after the window, destroy it before).
+// the window's framebuffer. With `drawToScreen` (the web build, whose canvas is multisampled by the
+// browser) it draws straight into the context's own framebuffer: no copies. The GL context must be current on
+// the calling thread for the whole life of the backend (create it after the window, destroy it before).
 
 #include "platform/render/RenderBackend.h"
 
@@ -17,7 +18,8 @@ class GlBackend final : public RenderBackend {
 public:
     /// Null, with `error` set, when the context is too old or a program does not build.
     /// `samples` is the multisampling wish (clamped to what the context offers; 0 turns it off).
-    static std::unique_ptr<GlBackend> Create(std::string* error = nullptr, int samples = 4);
+    static std::unique_ptr<GlBackend> Create(std::string* error = nullptr, int samples = 4,
+                                             bool drawToScreen = false);
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
@@ -63,6 +65,7 @@ private:
     };
 
     bool Init(std::string* error, int samples);
+    bool _toScreen = false;
     bool BuildProgram(ProgramIndex index, const char* defines, const char* vertex, const char* fragment,
                       std::string* error);
     Program& Use(ProgramIndex index);

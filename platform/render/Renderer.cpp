@@ -225,7 +225,7 @@ void Renderer::CollectMeshes(const Camera& camera, const Mat4& viewProjection) {
         if (material->GetShader().Transparent()) {
             // Back to front: the farthest first.
             float depth = glm::dot(box.Center - eye, forward);
-            uint32_t bits = std::bit_cast<uint32_t>(std::max(depth, 0.0f));
+            uint32_t bits = __builtin_bit_cast(uint32_t, std::max(depth, 0.0f));
             _blended.push_back({(uint64_t(~bits) << 32) | (key & 0xFFFFFFFFu), i});
         } else {
             _opaque.push_back({key, i});

@@ -59,8 +59,8 @@ template <class F, class T> decltype(auto) Call(F& f, const T& v) {
 }
 
 template <class F, class T> struct CallResult {
-    using Type = std::conditional_t<std::is_invocable_v<F&, const T&>, std::invoke_result<F&, const T&>,
-                                    std::invoke_result<F&>>::type;
+    using Type = typename std::conditional_t<std::is_invocable_v<F&, const T&>,
+                                             std::invoke_result<F&, const T&>, std::invoke_result<F&>>::type;
 };
 
 template <class T> Subscription SubscribeTo(const std::shared_ptr<Source<T>>& source, Observer<T> observer) {

@@ -6,6 +6,7 @@
 #include "platform/storage/SqlitePrefsBackend.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Platform::Storage {
@@ -88,10 +89,19 @@ namespace {
 /// A float as the shortest decimal that reads back as the same float (0.1f is 0.1, not 0.100000001).
 double ShortestDouble(float f) {
     char buffer[32];
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), f);
     if (ec != std::errc()) return double(f);
     *end = '\0';
     return std::strtod(buffer, nullptr);
+#else
+    // The web toolchain's library has no float to_chars: the fewest digits that read back the same.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof(buffer), "%.*g", digits, double(f));
+        if (std::strtof(buffer, nullptr) == f) return std::strtod(buffer, nullptr);
+    }
+    return double(f);
+#endif
 }
 } // namespace
 

@@ -57,7 +57,7 @@ RoutinePromise::FinalAwaiter::await_suspend(CoroutineHandle<RoutinePromise> hand
     if (promise.Parent) return promise.Parent; // the parent's co_await frees this frame
     if (promise.Control) promise.Control->Ended();
     handle.destroy();
-    return std::noop_coroutine();
+    return NoopCoroutine();
 }
 
 void RoutinePromise::unhandled_exception() noexcept {

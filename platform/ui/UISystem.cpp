@@ -240,7 +240,8 @@ SceneObject* UISystem::HitTest(Vec2 screen) {
 void UISystem::OnInput() {
     const auto& events = _engine.GetInput().PointerEvents();
     // A held touch that did not move this frame has no motion, as a finger that stays still.
-    for (auto& [id, data] : _pointers) {
+    for (auto& [pointerId, data] : _pointers) {
+        const int id = pointerId; // a plain name for the lambda (older compilers cannot capture bindings)
         bool moved = std::any_of(events.begin(), events.end(),
                                  [&](const PointerInput& e) { return e.PointerId == id; });
         if (data.Pressed && !moved) data.Delta = Vec2(0.0f);

@@ -1,0 +1,3 @@
+# Web build: header-only, from Debian's headers (cmake/KetchWeb.cmake).
+ketch_web_interface(spdlog::spdlog)
+set(spdlog_FOUND TRUE)

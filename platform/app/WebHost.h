@@ -1,0 +1,43 @@
+#pragma once
+// The browser host: a WebGL2 context on the page's canvas (antialiased, with depth, so the renderer
+// draws straight into it), touch and mouse events from the page into the engine's input, and one
+// engine frame per animation frame of the browser. Run returns at once: the browser calls the frames.
+
+#include "platform/app/Host.h"
+
+#include <string>
+
+namespace Platform {
+
+class WebHost final : public Host {
+public:
+    /// `canvas` is a CSS selector of the page's canvas.
+    explicit WebHost(std::string canvas = "#canvas") : _canvas(std::move(canvas)) {}
+    ~WebHost() override;
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    /// Creates the WebGL2 context and makes it current; false with `error` set.
+    bool Open(std::string& error);
+    /// Hands the frames to the browser and returns 0 at once; `afterFrame` runs after each frame.
+    int Run(Engine& engine, const RunLimits& limits, const std::function<void(Engine&)>& afterFrame) override;
+    IVec2 FramebufferSize() const override;
+
+    /// Called by the page's events (static callbacks of the browser's input API).
+    void PushPointer(int type, int id, double cssX, double cssY);
+
+private:
+    void Frame();
+    static void FrameThunk(void* self);
+
+    std::string _canvas;
+    intptr_t _context = 0;
+    Engine* _engine = nullptr;
+    RunLimits _limits;
+    std::function<void(Engine&)> _afterFrame;
+    double _lastMs = 0.0;
+    double _cpuMsSum = 0.0, _cpuMsMax = 0.0; // engine frames since the last perf line
+    int _cpuFrames = 0;
+};
+
+} // namespace Platform

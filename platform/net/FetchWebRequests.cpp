@@ -1,0 +1,69 @@
+#include "platform/net/FetchWebRequests.h"
+
+#include <emscripten/fetch.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Platform::Net {
+
+FetchWebRequests::~FetchWebRequests() {
+    Detach();
+    for (auto& [id, running] : _running)
+        emscripten_fetch_close(running.Fetch); // aborts it; no callback follows
+}
+
+void FetchWebRequests::Start(Request request) {
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, request.Post ? "POST" : "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = unsigned(std::max(1.0f, request.Timeout * 1000.0f));
+    attr.userData = this;
+    attr.onsuccess = Finished;
+    attr.onerror = Finished;
+    Running& running = _running[request.Id];
+    running.Body = std::move(request.Body);
+    running.ContentType = std::move(request.ContentType);
+    const char* headers[] = {"Content-Type", running.ContentType.c_str(), nullptr};
+    if (request.Post) {
+        attr.requestData = running.Body.data();
+        attr.requestDataSize = running.Body.size();
+        attr.requestHeaders = headers; // read while the request is opened, inside the call
+    }
+    running.Fetch = emscripten_fetch(&attr, request.Url.c_str());
+    if (!running.Fetch) {
+        _running.erase(request.Id);
+        _done.push_back({request.Id, "could not create a request", 0});
+    }
+}
+
+void FetchWebRequests::Finished(emscripten_fetch_t* fetch) {
+    auto* self = static_cast<FetchWebRequests*>(fetch->userData);
+    auto it = std::find_if(self->_running.begin(), self->_running.end(),
+                           [&](const auto& entry) { return entry.second.Fetch == fetch; });
+    if (it != self->_running.end()) {
+        const long code = long(fetch->status);
+        std::string error;
+        if (code == 0)
+            error = "the request failed or timed out (no answer from the server)";
+        else if (code >= 400)
+            error = "HTTP " + std::to_string(code);
+        self->_done.push_back({it->first, std::move(error), code});
+        self->_running.erase(it);
+    }
+    emscripten_fetch_close(fetch);
+}
+
+void FetchWebRequests::Abandon(uint64_t id) {
+    auto it = _running.find(id);
+    if (it == _running.end()) return;
+    emscripten_fetch_close(it->second.Fetch);
+    _running.erase(it);
+}
+
+void FetchWebRequests::TakeOutcomes(std::vector<Outcome>& out) {
+    out.swap(_done);
+}
+
+} // namespace Platform::Net
