@@ -1,38 +1,27 @@
 // ketch: runs the game in a window or headless. Thin: parse options, pick backends, run.
 
 #include "apps/ketch/Options.h"
-#include "apps/ketch/UIDemo.h"
-#include "framework/modules/RegisterTypes.h"
-#include "framework/ui/UITypes.h"
-#include "game/app/AppTypes.h"
-#include "game/app/AutoPlayer.h"
 #include "game/app/ContentValidation.h"
-#include "game/configs/ConfigTypes.h"
-#include "game/opponents/OpponentsTypes.h"
-#include "game/player/PlayerTypes.h"
-#include "game/ui/UITypes.h"
-#include "platform/animation/AnimationTypes.h"
-#include "platform/animation/CharacterDemo.h"
+#include "game/boot/AllTypes.h"
+#include "game/boot/AutoPlayer.h"
+#include "game/demos/CharacterDemo.h"
+#include "game/demos/RenderDemo.h"
+#include "game/demos/UIDemo.h"
 #include "platform/app/DebugOverlay.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/WindowHost.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/camera/CameraTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/device/DeviceServices.h"
-#include "platform/navigation/NavigationTypes.h"
 #include "platform/net/WebRequests.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
-#include "platform/render/RenderDemo.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PrefsStore.h"
@@ -45,16 +34,16 @@
 #include <set>
 
 namespace {
+constexpr const char* kAppName = "ketch";
 constexpr const char* kLoadingScene = "Loading";
 constexpr const char* kMainScene = "MainScene";
 
 // Scenes built in code; content scenes join through the engine's scene provider.
 std::set<std::string> RegisterBuiltInScenes(Platform::Engine& engine) {
-    Platform::Render::RegisterRenderDemo(engine);
-    Ketch::App::RegisterUIDemo(engine);
-    Platform::Animation::RegisterCharacterDemo(engine);
-    return {Platform::Render::kRenderDemoScene, Ketch::App::kUIDemoScene,
-            Platform::Animation::kCharacterDemoScene};
+    Ketch::Demos::RegisterRenderDemo(engine);
+    Ketch::Demos::RegisterUIDemo(engine);
+    Ketch::Demos::RegisterCharacterDemo(engine);
+    return {Ketch::Demos::kRenderDemoScene, Ketch::Demos::kUIDemoScene, Ketch::Demos::kCharacterDemoScene};
 }
 
 // The UI font: the build's copy, else Debian's.
@@ -76,6 +65,7 @@ std::string JoinNames(const std::set<std::string>& names) {
 
 int main(int argc, char** argv) {
     using namespace Platform;
+    Log::SetAppName(kAppName);
     auto parsed = Ketch::App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "ketch: %s\n%s", parsed.Error.c_str(), Ketch::App::UsageText());
@@ -86,19 +76,8 @@ int main(int argc, char** argv) {
         std::fputs(Ketch::App::UsageText(), stdout);
         return 0;
     }
-    // Content types are registered (each module's RegisterTypes) before anything loads content.
-    Animation::RegisterTypes(Assets::TypeRegistry::Global());
-    Render::RegisterTypes(Assets::TypeRegistry::Global());
-    Physics::RegisterTypes(Assets::TypeRegistry::Global());
-    Navigation::RegisterTypes(Assets::TypeRegistry::Global());
-    Camera::RegisterTypes(Assets::TypeRegistry::Global());
-    Loomwork::Modules::RegisterTypes(Assets::TypeRegistry::Global());
-    Loomwork::Core::UI::RegisterTypes(Assets::TypeRegistry::Global());
-    Ketch::UI::RegisterTypes(Assets::TypeRegistry::Global());
-    Ketch::Configs::RegisterTypes(Assets::TypeRegistry::Global());
-    Ketch::Components::RegisterTypes(Assets::TypeRegistry::Global());
-    Ketch::AppManagers::RegisterTypes(Assets::TypeRegistry::Global());
-    Ketch::Opponents::RegisterTypes(Assets::TypeRegistry::Global());
+    // Content types are registered before anything loads content.
+    Ketch::RegisterAllTypes(Assets::TypeRegistry::Global());
     const std::filesystem::path contentRoot =
         options.ContentDir.empty() ? Assets::DefaultContentRoot() : std::filesystem::path(options.ContentDir);
     if (options.ValidateContent)
@@ -155,7 +134,7 @@ int main(int argc, char** argv) {
     {
         // Services outlive the engine that uses them.
         auto prefs = Storage::PrefsStore::OpenInDirectory(options.DataDir.empty()
-                                                              ? Storage::DefaultDataDirectory()
+                                                              ? Storage::DefaultDataDirectory(kAppName)
                                                               : std::filesystem::path(options.DataDir));
         Assets::ContentLibrary content(contentRoot);
         Engine engine;
@@ -189,7 +168,7 @@ int main(int argc, char** argv) {
             });
         }
         InputRecording recording;
-        Ketch::AppManagers::AutoPlayer autoPlayer;
+        Ketch::Boot::AutoPlayer autoPlayer;
         engine.FrameStarted = [&](Engine& e) {
             if (!options.InputFile.empty()) script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
             if (options.Autoplay) autoPlayer.Step(e);
@@ -202,7 +181,7 @@ int main(int argc, char** argv) {
         if (scene.empty())
             scene = content.HasScene(kLoadingScene) ? kLoadingScene
                     : content.HasScene(kMainScene)  ? kMainScene
-                                                    : Render::kRenderDemoScene;
+                                                    : Ketch::Demos::kRenderDemoScene;
         const bool known = scenes.count(scene) || content.HasScene(scene);
         if (!engine.LoadSceneNow(scene)) {
             // An unknown name is a bad option; a known scene that fails is broken content.

@@ -7,10 +7,10 @@
 //   of 11 kinematic bodies following the animated bones and once without: the physics steps of a
 //   frame, and their ratio (inactive ragdolls should cost next to nothing).
 
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidClips.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidClips.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/animation/Rig.h"
 #include "platform/physics/Colliders.h"
@@ -24,6 +24,7 @@
 
 using namespace Platform;
 using namespace Platform::Animation;
+using namespace Ketch::Characters;
 
 namespace {
 

@@ -26,6 +26,8 @@ Color DarkenColor(const Color& c, int percent) {
             h = (c.r - c.g) / d + 4.0f;
         h /= 6.0f;
     }
+    // Darkening past black, or an authored colour brighter than 1, would leave the value range and
+    // come back from HSV as a wrong colour.
     v = std::clamp(v - float(percent) / 100.0f, 0.0f, 1.0f);
     float i = std::floor(h * 6.0f), f = h * 6.0f - i;
     float p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);

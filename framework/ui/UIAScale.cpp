@@ -31,10 +31,9 @@ Tasks::Task<> UIAScale::Play(Tasks::CancellationToken token) {
     const float from = _startScale, to = _endScale;
     return Lerp01(
         _duration, TimeScaleType::UNSCALED,
-        [target, from, to](float t) {
+        [target, from, to, ease = CurrentUIEaseInOut()](float t) {
             if (auto* rt = target.Get())
-                rt->GetTransform().SetLocalScale(
-                    Vec3(glm::mix(from, to, std::clamp(UIEaseInOut(t), 0.0f, 1.0f))));
+                rt->GetTransform().SetLocalScale(Vec3(glm::mix(from, to, std::clamp(ease(t), 0.0f, 1.0f))));
         },
         std::move(token));
 }

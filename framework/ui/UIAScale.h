@@ -1,6 +1,7 @@
 #pragma once
 // Scales a rect transform uniformly from a start to an end scale over unscaled time, eased in and
-// out (the ease is clamped to 0..1, so an overshooting curve does not overshoot the scale).
+// out by the installed UI ease (UITweens.h; clamped to 0..1, so an overshooting curve does not
+// overshoot the scale).
 
 #include "framework/ui/UIAnimation.h"
 #include "platform/ui/RectTransform.h"

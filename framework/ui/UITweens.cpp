@@ -50,4 +50,21 @@ float UIEaseInOut(float t) {
     return curve.Evaluate(t);
 }
 
+namespace {
+std::function<UIEase()>& EaseSource() {
+    static std::function<UIEase()> source;
+    return source;
+}
+} // namespace
+
+void SetUIEaseInOutSource(std::function<UIEase()> source) {
+    EaseSource() = std::move(source);
+}
+
+UIEase CurrentUIEaseInOut() {
+    if (const auto& source = EaseSource())
+        if (UIEase ease = source()) return ease;
+    return &UIEaseInOut;
+}
+
 } // namespace Loomwork::Core::UI

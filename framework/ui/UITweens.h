@@ -23,8 +23,17 @@ Platform::Tasks::Task<> WaitSeconds(float seconds, TimeScaleType clock,
 /// Awaits every task, then calls `then` (not called when a task failed or was cancelled).
 Platform::Tasks::Task<> AfterAll(std::vector<Platform::Tasks::Task<>> tasks, std::function<void()> then);
 
-/// The ease-in-out shape used by UI scales and captions, on 0..1. The shared curve presets of the
-/// game will replace this local curve; keep callers on this one function.
+/// An ease over 0..1.
+using UIEase = std::function<float(float)>;
+
+/// The UI's own ease-in-out shape, on 0..1: the fallback while no other source is installed.
 float UIEaseInOut(float t);
+
+/// Where UI scales take their ease-in-out from. The framework knows no curve presets, so the game
+/// installs a source for its shared one; a source may return an empty ease (no preset), and an
+/// empty source restores the fallback.
+void SetUIEaseInOutSource(std::function<UIEase()> source);
+/// The ease for one animation, taken once when it starts: the installed source's, else the fallback.
+UIEase CurrentUIEaseInOut();
 
 } // namespace Loomwork::Core::UI

@@ -6,9 +6,10 @@
 #include "game/app/AppCore.h"
 #include "game/app/AppLoader.h"
 #include "game/app/AppParameters.h"
+#include "game/app/AppWindows.h"
 #include "game/app/MConfig.h"
 #include "game/app/MWorld.h"
-#include "game/ui/UIWMain.h"
+#include "game/configs/Curves.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -41,6 +42,7 @@ void AppCore::Describe(Assets::Fields<AppCore>& f) {
 }
 
 void AppCore::OnFirstTick() {
+    Configs::Curves::InstallUIEase();
     Loomwork::Core::TaskExtension::RunParallel(StartSequence());
 }
 
@@ -68,25 +70,27 @@ Tasks::Task<> AppCore::StartSequence() {
 #endif
         (void)devPanel;
     }
-    co_await UIM::ShowWindow<UI::UIWMain>(true);
+    if (AppWindows::Steps().ShowMainMenu) co_await AppWindows::Steps().ShowMainMenu();
     co_await UIM::FadeOut(1.0f);
     UIM::SetFadeColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 Tasks::Task<> OpenMainMenuOperation::Run() {
     MWorld* world = co_await Managers::ResolveAsync<MWorld>();
+    const AppWindows& windows = AppWindows::Steps();
     if (AppParameters::LoadLevelInMenu && world && world->LevelLoaded.Value()) {
-        co_await UIM::ShowWindow<UI::UIWMain>(true);
+        if (windows.ShowMainMenu) co_await windows.ShowMainMenu();
     } else if (AppParameters::LoadLevelInMenu && world) {
         // The level loads while the transition covers the screen.
         Ref<MWorld> worldRef(world);
-        co_await UIM::ShowWindowWithTransition<UI::UIWMain>("ImageWithEmptyCenter", [worldRef] {
-            MWorld* w = worldRef.Get();
-            return w ? w->LoadLevel() : Tasks::CompletedTask();
-        });
+        if (windows.ShowMainMenuCovered)
+            co_await windows.ShowMainMenuCovered([worldRef] {
+                MWorld* w = worldRef.Get();
+                return w ? w->LoadLevel() : Tasks::CompletedTask();
+            });
     } else {
         if (world) co_await world->UnloadLevel();
-        co_await UIM::ShowWindow<UI::UIWMain>(true);
+        if (windows.ShowMainMenu) co_await windows.ShowMainMenu();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "game/player/CHealth.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/PlayerView.h"
 #include "platform/assets/References.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/core/Engine.h"
@@ -54,6 +55,7 @@ Tasks::Task<> MCamera::ManagerInitialization() {
         AbortRegistration();
         co_return;
     }
+    Systems::PlayerView::Of(Engine::Current()).Set(CamT());
     _mConfig = co_await Managers::ResolveAsync<MConfig>();
     _camConf = _mConfig ? _mConfig->Camera() : nullptr;
     _allCams = {_followCam, _aimCam, _shotJumpCam, _deathCam, _finishCam};
@@ -74,6 +76,7 @@ Tasks::Task<> MCamera::ManagerInitialization() {
 
 void MCamera::OnManagerDisable() {
     _targetFollowDisposables.Clear();
+    if (Engine::HasCurrent()) Systems::PlayerView::Of(Engine::Current()).Set(nullptr);
 }
 
 void MCamera::StartFollow(Loomwork::Core::ECS::Entity& ePlayer) {

@@ -6,6 +6,7 @@
 #include "framework/core/operations/Operations.h"
 #include "framework/ui/UIM.h"
 #include "game/app/AppParameters.h"
+#include "game/app/AppWindows.h"
 #include "game/app/Events.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
@@ -16,8 +17,6 @@
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
 #include "game/player/CTarget.h"
-#include "game/ui/UIWGameplay.h"
-#include "game/ui/UIWRoundEnd.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -62,7 +61,7 @@ Tasks::Task<> MGame::LaunchRound() {
         if (failure) std::rethrow_exception(failure);
         if (!self) co_return;
     }
-    RunParallel(UIM::ShowWindowWithTransition<UI::UIWGameplay>("CrossFade"));
+    if (AppWindows::Steps().ShowGameplay) RunParallel(AppWindows::Steps().ShowGameplay());
     co_await Operations::Run<OnGameplayStartOperation>();
     if (!self) co_return;
     BindWin();
@@ -84,11 +83,7 @@ Tasks::Task<> MGame::EndRound(bool victory) {
     const int level = _data ? _data->Level.Value() : 0;
     const int reward = (levels ? levels->GetRoundReward(level) : 0) + AdditionalRoundReward.Value();
     if (victory && _data) _data->Level.SetValue(level + 1);
-    UI::UIWRoundEnd* window =
-        co_await UIM::ResolveUIEntityAsync<UI::UIWRoundEnd>(Loomwork::Core::UI::UIManager::DEFAULT_TIMEOUT);
-    if (!self || !window) co_return;
-    window->SetData(victory, reward);
-    RunParallel(window->ShowWithTransition("CrossFade"));
+    if (AppWindows::Steps().ShowRoundEnd) co_await AppWindows::Steps().ShowRoundEnd(victory, reward);
 }
 
 void MGame::BindWin() {

@@ -7,6 +7,7 @@
 #include "game/app/MData.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/assets/EnumNames.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceServices.h"

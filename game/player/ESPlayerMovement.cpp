@@ -2,8 +2,8 @@
 
 #include "framework/core/managers/Managers.h"
 #include "framework/modules/input/MInput.h"
-#include "game/app/Curves.h"
-#include "game/app/MCamera.h"
+#include "game/configs/Curves.h"
+#include "game/player/PlayerView.h"
 #include "game/player/RunnerBody.h"
 #include "platform/math/MathFunctions.h"
 #include "platform/rx/FrameStreams.h"
@@ -32,10 +32,8 @@ float ESPlayerMovement::StickAngle(Vec2 stick) {
 
 Tasks::Task<> ESPlayerMovement::OnSystemEnable() {
     _input = co_await Managers::ResolveAsync<MInput>();
-    _camera = co_await Managers::ResolveAsync<AppManagers::MCamera>();
-    Transform* camT = _camera ? _camera->CamT() : nullptr;
-    _cameraTransform = camT ? Ref<SceneObject>(camT->Object()) : Ref<SceneObject>();
-    _speedCurve = AppManagers::Curves::FastIn();
+    _view = &PlayerView::Of(Engine::Current());
+    _speedCurve = Configs::Curves::FastIn();
     if (!_input) co_return;
     Rx::EveryTick()
         .Subscribe([this] {
@@ -57,7 +55,7 @@ void ESPlayerMovement::OnEntityRegistered(Entity& entity) {
         if (!m) return;
         const float angle = StickAngle(_currentInput);
         m->InputAngle.SetValue(Math::Clamp01(std::abs(angle / _maxAngle)));
-        Vec3 forward = _cameraTransform ? _cameraTransform->GetTransform().Forward() : kForward;
+        Vec3 forward = _view ? _view->Forward(kForward) : kForward;
         forward.y = 0.0f;
         m->VelocityVector = glm::angleAxis(angle * Math::kDegToRad, kUp) * forward;
     }));

@@ -12,11 +12,9 @@
 namespace Loomwork::Modules::Input {
 class MInput;
 }
-namespace Ketch::AppManagers {
-class MCamera;
-}
-
 namespace Ketch::Systems {
+
+class PlayerView;
 
 class ESPlayerMovement : public Loomwork::Core::ECS::System<
                              ESPlayerMovement, Loomwork::Core::ECS::OnEntitySystem,
@@ -39,8 +37,7 @@ private:
     float _maxAngle = 130.0f;
 
     Loomwork::Modules::Input::MInput* _input = nullptr;
-    AppManagers::MCamera* _camera = nullptr;
-    Platform::Ref<Platform::SceneObject> _cameraTransform;
+    const PlayerView* _view = nullptr;                           // the camera's forward
     const Platform::Math::AnimationCurve* _speedCurve = nullptr; // FastIn; linear when missing
     Platform::Vec2 _currentInput{0.0f};
     Platform::Rx::ReactiveProperty<float> _currentInputStrength{0.0f};

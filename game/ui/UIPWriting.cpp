@@ -2,7 +2,7 @@
 
 #include "framework/core/TaskExtension.h"
 #include "framework/ui/UITweens.h"
-#include "game/app/Curves.h"
+#include "game/configs/Curves.h"
 #include "platform/core/Transform.h"
 #include "platform/rx/FrameStreams.h"
 
@@ -17,7 +17,7 @@ using Loomwork::Core::UI::Lerp01;
 namespace {
 /// The shared ease preset, or (with the presets' error logged) the UI's own.
 std::function<float(float)> Ease() {
-    if (const auto* curve = AppManagers::Curves::EaseInOut())
+    if (const auto* curve = Configs::Curves::EaseInOut())
         return [curve](float t) { return curve->Evaluate(t); };
     return &Loomwork::Core::UI::UIEaseInOut;
 }

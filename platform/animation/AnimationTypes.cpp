@@ -1,7 +1,6 @@
 #include "platform/animation/AnimationTypes.h"
 
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidBody.h"
 #include "platform/animation/MultiAimConstraint.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/animation/RigBuilder.h"
@@ -18,7 +17,6 @@ void RegisterTypes(Assets::TypeRegistry& registry) {
     registry.Add<RigConstraint>();
     registry.Add<MultiAimConstraint>();
     registry.Add<Ragdoll>();
-    registry.Add<HumanoidBody>();
 }
 
 } // namespace Platform::Animation

@@ -22,7 +22,4 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 /// Returns null for an unknown name.
 ClipPtr MakeProceduralClip(const std::string& name);
 
-/// Reads a 16-bit PCM WAV file (mono or stereo, stereo is mixed down). Null with `error` set on failure.
-ClipPtr LoadWav(const std::string& path, std::string& error);
-
 } // namespace Platform::Audio

@@ -63,7 +63,8 @@ private:
     uint64_t _activationOrder = 0;
 };
 
-/// Cinemachine-style damping: the part of `amount` covered in `dt` when `time` closes 99 %.
+/// Exponential damping: the part of `amount` covered in `dt`, for a lag that closes 99 % of any gap
+/// in `time` seconds whatever the frame rate.
 float Damp(float amount, float time, float dt);
 
 } // namespace Platform::Camera

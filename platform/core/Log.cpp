@@ -17,6 +17,7 @@ struct LogState {
     bool capturing = false;
     std::vector<LogEntry> captured;
     std::function<std::string(const Object*)> namer;
+    std::string appName = "app";
     std::shared_ptr<spdlog::logger> logger;
     uint64_t frame = 0;
     static constexpr size_t kTail = 256;
@@ -32,7 +33,7 @@ LogState& State() {
 spdlog::logger& Console() {
     auto& s = State();
     if (!s.logger) {
-        s.logger = spdlog::stderr_color_st("ketch");
+        s.logger = spdlog::stderr_color_st(s.appName);
         s.logger->set_pattern("%^[%l]%$ %v");
     }
     return *s.logger;
@@ -114,6 +115,16 @@ size_t Log::CountCaptured(LogLevel level, std::string_view fragment) {
 
 void Log::SetContextNamer(std::function<std::string(const Object*)> namer) {
     State().namer = std::move(namer);
+}
+
+void Log::SetAppName(std::string_view name) {
+    auto& s = State();
+    if (name.empty() || name == s.appName) return;
+    if (s.logger) {
+        spdlog::drop(s.appName);
+        s.logger.reset();
+    }
+    s.appName = std::string(name);
 }
 
 } // namespace Platform

@@ -53,6 +53,9 @@ public:
 
     /// Names a context object for log lines (set by the engine to the scene object's name).
     static void SetContextNamer(std::function<std::string(const Object*)> namer);
+
+    /// Names the console logger after the application (before the first line, or it is rebuilt).
+    static void SetAppName(std::string_view name);
 };
 
 } // namespace Platform

@@ -4,14 +4,14 @@
 
 namespace Platform::Storage {
 
-std::filesystem::path DefaultDataDirectory() {
+std::filesystem::path DefaultDataDirectory(std::string_view appName) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         std::filesystem::path p(xdg);
-        if (p.is_absolute()) return p / "ketch";
+        if (p.is_absolute()) return p / appName;
     }
     if (const char* home = std::getenv("HOME"); home && *home) {
         std::filesystem::path p(home);
-        if (p.is_absolute()) return p / ".local" / "share" / "ketch";
+        if (p.is_absolute()) return p / ".local" / "share" / appName;
     }
     return {};
 }

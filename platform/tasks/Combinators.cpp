@@ -5,10 +5,11 @@
 namespace Platform::Tasks {
 
 namespace {
+// Nobody awaits a fire-and-forget task, so a cancellation is as unobserved as a fault: both are
+// logged, or a stopped show or system start would vanish without a trace.
 Task<> Observe(Task<> task) {
     try {
         co_await task;
-    } catch (const OperationCancelled&) {
     } catch (...) {
         Log::Error("Unobserved task failure: " + Detail::DescribeFailure(std::current_exception()));
     }
@@ -16,7 +17,7 @@ Task<> Observe(Task<> task) {
 } // namespace
 
 void RunParallel(Task<> task) {
-    if (task.IsCompletedSuccessfully() || task.IsCancelled()) return;
+    if (task.IsCompletedSuccessfully()) return;
     Observe(std::move(task));
 }
 

@@ -46,8 +46,8 @@ template <class... Ts> Task<> WhenAll(CancellationToken token, Task<Ts>... tasks
     return WhenAll(std::vector<Task<>>{Task<>(std::move(tasks))...}, std::move(token));
 }
 
-/// Fire and forget: returns at once; the task runs on. If it fails (other than by cancellation),
-/// the failure is logged as an error "Unobserved task failure: <what>".
+/// Fire and forget: returns at once; the task runs on. If it fails or is cancelled, the failure is
+/// logged as an error "Unobserved task failure: <what>".
 void RunParallel(Task<> task);
 template <class T>
 requires(!std::is_void_v<T>) void RunParallel(Task<T> task) {

@@ -57,12 +57,13 @@ public:
     DateTime GetDateTimeFromPrefs(std::string_view key, DateTime valueIfAbsent) const {
         return Detail::ReadDateTime(Prefs(), key, valueIfAbsent, this);
     }
-    /// The object read from the key's JSON; `valueIfAbsent` when the key is absent, and, with an
-    /// error, when its text is empty or does not read as a V.
+    /// The object read from the key's JSON, starting from V's own defaults (fields the text leaves
+    /// out keep them); `valueIfAbsent` when the key is absent, and, with an error, when its text is
+    /// empty or does not read as a V.
     template <class V> V GetSerializedFromPrefs(std::string_view key, V valueIfAbsent) const {
         const Platform::Storage::PrefsStore& prefs = Prefs();
         if (!prefs.HasKey(key)) return valueIfAbsent;
-        V value = valueIfAbsent;
+        V value{};
         if (Platform::Storage::FromJson(prefs.GetString(key), value)) return value;
         Detail::ReportBadSerialized(key, this);
         return valueIfAbsent;

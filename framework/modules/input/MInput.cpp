@@ -54,6 +54,8 @@ void MInput::ScaleReferencePixels() {
                      &_anchorPointMaxDistance, &_anchorPointVelocity, &_sJoystickMinInputDistanceFromAnchor,
                      &_sJoystickMaxInputDistanceFromAnchor, &_swipeResetDistance})
         *v *= k;
+    // A zero full-output distance (authored 0, or a screen of no area) would divide by zero when
+    // the output is scaled; 1 px keeps the stick usable.
     if (_dJoystickMaxInputDistanceFromAnchor == 0.0f) _dJoystickMaxInputDistanceFromAnchor = 1.0f;
     if (_sJoystickMaxInputDistanceFromAnchor == 0.0f) _sJoystickMaxInputDistanceFromAnchor = 1.0f;
 }
@@ -83,6 +85,7 @@ void MInput::OnManagerDisable() {
 Vec2 MInput::JoystickOutput(Vec2 anchor, Vec2 pointer, float dead, float full) {
     Vec2 d = pointer - anchor;
     float distance = glm::length(d);
+    // With no dead zone a pointer on the anchor has no direction to normalise.
     if (distance < dead || distance <= 0.0f) return Vec2(0.0f);
     float strength = std::clamp((distance - dead) / (full - dead), 0.0f, 1.0f);
     return d / distance * strength;
@@ -260,10 +263,15 @@ void MInput::BindStaticJoystick(InputSurface& s) {
             _staticAnchor, p, _sJoystickMinInputDistanceFromAnchor, _sJoystickMaxInputDistanceFromAnchor));
     };
     if (_usePresetAnchorPosition) {
+        // The fixed stick is drawn before any touch, so its anchor is known from the start.
+        auto readAnchor = [this] {
+            if (auto* anchor = _presetAnchor.Get()) _staticAnchor = anchor->AnchoredPosition;
+            StaticJoystickInputStartPoint.SetValue(_staticAnchor);
+        };
+        readAnchor();
         s.PointerDown
-            .Subscribe([this, output](Event e) {
-                if (auto* anchor = _presetAnchor.Get()) _staticAnchor = anchor->AnchoredPosition;
-                StaticJoystickInputStartPoint.SetValue(_staticAnchor);
+            .Subscribe([this, readAnchor, output](Event e) {
+                readAnchor();
                 output(e->Position);
                 StaticJoystickInputActive.SetValue(true);
             })

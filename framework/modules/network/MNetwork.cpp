@@ -74,6 +74,8 @@ Tasks::Routine MNetwork::ConnectionRequest() {
         Net::WebRequest::Get(_useRegionalEndpoint ? _regionalEndpoint : _defaultEndpoint, _timeout);
     _webRequest = request;
     co_await Tasks::WaitUntil([request] { return request->IsDone() || request->IsDisposed(); });
+    // Disposed from outside means a newer check or the check's end replaced this request: its
+    // result belongs to nobody, so the attempt state is left to whoever disposed it.
     if (!request->IsDisposed()) {
         _lastAttemptState =
             request->Error().empty() ? ConnectionAttemptState::Success : ConnectionAttemptState::Error;

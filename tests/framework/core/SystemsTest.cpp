@@ -207,7 +207,8 @@ TEST_F(SystemsTest, DeactivationWhileEnablingCancelsTheInitialisation) {
     rt.Step(2);
     EXPECT_FALSE(system.IsInitialized());
     EXPECT_EQ(Take(), (Lines{"enable"})) << "no entity is tracked";
-    EXPECT_EQ(rt.Errors(), 0u) << rt.LogText();
+    EXPECT_EQ(rt.Errors("Unobserved task failure: The operation was cancelled"), 1u) << rt.LogText();
+    EXPECT_EQ(rt.Errors(), 1u) << rt.LogText();
 
     system.Gate = nullptr;
     system.SetEnabled(true);

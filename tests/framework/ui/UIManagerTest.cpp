@@ -1,7 +1,9 @@
 #include "framework/ui/UIManager.h"
 #include "framework/core/managers/Managers.h"
 #include "framework/ui/UIAFade.h"
+#include "framework/ui/UIAScale.h"
 #include "framework/ui/UIM.h"
+#include "framework/ui/UITweens.h"
 #include "framework/ui/UITypes.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/tasks/Awaitables.h"
@@ -21,6 +23,13 @@ using Platform::Testing::TestRuntime;
 namespace Loomwork::Core::UI {
 struct UIAuthoring {
     static void StartFaded(UIManager& m, bool faded) { m._startFaded = faded; }
+    static void Scale(UIAScale& a, Platform::UI::RectTransform& target, float from, float to,
+                      float duration) {
+        a._scaleTarget = Platform::Ref<Platform::UI::RectTransform>(target);
+        a._startScale = from;
+        a._endScale = to;
+        a._duration = duration;
+    }
 };
 } // namespace Loomwork::Core::UI
 
@@ -307,6 +316,32 @@ TEST(UIManagerTest, AShowOrHideInterruptsTheRunningAnimation) {
     EXPECT_EQ(f.Count("PS.OnHideEnd"), 0u);
     EXPECT_EQ(f.Count("PS.OnShowEnd"), 2u);
     EXPECT_TRUE(ps.IsVisible());
+}
+
+TEST(UIAScaleTest, EasesWithTheInstalledSourceTakenAtTheStart) {
+    TestRuntime rt;
+    auto& object = rt.Create("Scaled");
+    auto& target = object.AddComponent<Platform::UI::RectTransform>();
+    auto& scale = object.AddComponent<UIAScale>();
+    UIAuthoring::Scale(scale, target, 0.0f, 1.0f, 1.0f);
+    auto quarterWay = [&] {
+        RunParallel(scale.Play({}));
+        rt.StepSeconds(0.25);
+        const float s = target.GetTransform().LocalScale().x;
+        rt.StepSeconds(1.0);
+        EXPECT_FLOAT_EQ(target.GetTransform().LocalScale().x, 1.0f);
+        return s;
+    };
+    const float fallback = quarterWay();
+    EXPECT_NEAR(fallback, UIEaseInOut(0.25f), 0.03f); // slow at the start
+    EXPECT_LT(fallback, 0.2f);
+
+    SetUIEaseInOutSource([] { return UIEase([](float t) { return t; }); });
+    EXPECT_NEAR(quarterWay(), 0.25f, 0.03f);
+    SetUIEaseInOutSource([] { return UIEase(); }); // a source without a preset falls back
+    EXPECT_NEAR(quarterWay(), UIEaseInOut(0.25f), 0.03f);
+    SetUIEaseInOutSource({});
+    EXPECT_EQ(rt.Errors(), 0u) << rt.LogText();
 }
 
 TEST(UIManagerTest, DelayedAnimationWaitsOnRealTimeWhileGameTimeStands) {

@@ -1,8 +1,12 @@
 #include "framework/core/operations/Operations.h"
+#include "framework/ui/UITweens.h"
 #include "game/app/AppCore.h"
 #include "game/app/AppLoader.h"
 #include "game/app/AppParameters.h"
+#include "game/configs/CurvesConfig.h"
 #include "platform/ui/UISystem.h"
+#include "tests/game/app/GameContent.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -52,16 +56,19 @@ TEST(BootTest, LoadingCaptionCyclesEveryThirdOfASecondStartingWithOneDot) {
     EXPECT_TRUE(screen.IsAlive()); // waits for the application to be initialised
 }
 
+void MakeApp(TestRuntime& rt, float timeScale = 1.0f) {
+    auto& app = rt.Create("App");
+    Engine::BuildScope scope(rt.GetEngine());
+    app.AddComponent<AppParameters>();
+    BootSettings::TimeScale(app.AddComponent<AppCore>(), timeScale);
+    app.AddComponent<PreloadOperation>();
+    app.AddComponent<Loomwork::Core::OperationsCore::Operations>();
+}
+
 TEST(BootTest, AuthoredTimeScaleAppliesAndInitializedComesAfterTheWaits) {
     TestRuntime rt;
-    auto& app = rt.Create("App");
-    {
-        Engine::BuildScope scope(rt.GetEngine());
-        app.AddComponent<AppParameters>();
-        BootSettings::TimeScale(app.AddComponent<AppCore>(), 0.5f);
-        app.AddComponent<PreloadOperation>();
-        app.AddComponent<Loomwork::Core::OperationsCore::Operations>();
-    }
+    MakeApp(rt, 0.5f);
+    auto& app = *rt.GetEngine().FindObject("App");
     EXPECT_FALSE(AppCore::AppInitialized().Value());
     rt.Step(3);
     EXPECT_EQ(rt.GetTime().TimeScale(), 0.5f);
@@ -69,6 +76,22 @@ TEST(BootTest, AuthoredTimeScaleAppliesAndInitializedComesAfterTheWaits) {
     EXPECT_TRUE(AppCore::AppInitialized().Value()); // nothing to wait for here
     app.GetComponent<AppCore>()->TimeScale.SetValue(2.0f);
     EXPECT_EQ(rt.GetTime().TimeScale(), 2.0f);
+}
+
+TEST(BootTest, UIScalesEaseWithTheCurvePresetOnceBooted) {
+    Platform::Testing::TempDir dir;
+    dir.Write("configs/curves.json", R"({"type": "Ketch::Configs::CurvesConfig", "CurvePresets": {
+        "EaseInOut": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}}})"); // a straight line
+    TestRuntime rt;
+    Ketch::Testing::GameContent content(rt.GetEngine(), dir.Path());
+    ASSERT_TRUE(content.Library.LoadConfig<Ketch::Configs::CurvesConfig>("configs/curves.json"));
+    using Loomwork::Core::UI::CurrentUIEaseInOut;
+    EXPECT_NEAR(CurrentUIEaseInOut()(0.25f), Loomwork::Core::UI::UIEaseInOut(0.25f), 1e-5f);
+    MakeApp(rt);
+    rt.Step(3);
+    EXPECT_NEAR(CurrentUIEaseInOut()(0.25f), 0.25f, 1e-4f);
+    Loomwork::Core::UI::SetUIEaseInOutSource({});
+    EXPECT_EQ(rt.Errors(), 0u) << rt.LogText();
 }
 
 } // namespace

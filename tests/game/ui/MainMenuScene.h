@@ -4,8 +4,7 @@
 
 #include "framework/modules/input/MInput.h"
 #include "framework/ui/UIM.h"
-#include "framework/ui/UITypes.h"
-#include "game/ui/UITypes.h"
+#include "game/boot/AllTypes.h"
 #include "game/ui/UIWMain.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/ui/UISystem.h"
@@ -33,8 +32,7 @@ struct MainMenuScene {
 
     explicit MainMenuScene(const std::string& font = "") : ui(rt.GetEngine(), font) {
         using namespace Platform;
-        Loomwork::Core::UI::RegisterTypes(types);
-        Ketch::UI::RegisterTypes(types);
+        Ketch::RegisterAllTypes(types);
         content = std::make_unique<Assets::ContentLibrary>(KETCH_SOURCE_DIR "/content", types);
         rt.GetEngine().GetInput().SetScreenSize({540, 960});
         // The touch surface: a canvas under the UI.

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 using namespace Platform;
 using namespace Platform::Audio;
@@ -96,18 +94,6 @@ TEST(AudioTest, OpenAlNullDeviceWorksWhenAvailable) {
     EXPECT_TRUE(source.IsPlaying());
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
-}
-
-TEST(AudioTest, WavLoadingReportsBadFiles) {
-    auto dir = std::filesystem::temp_directory_path();
-    auto bad = dir / "ketch-bad.wav";
-    std::ofstream(bad) << "not a wav";
-    std::string error;
-    EXPECT_EQ(LoadWav(bad.string(), error), nullptr);
-    EXPECT_NE(error.find("not a WAV file"), std::string::npos);
-    EXPECT_EQ(LoadWav((dir / "ketch-missing.wav").string(), error), nullptr);
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
-    std::filesystem::remove(bad);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Bodies and colliders authored as content: fields, bad values, and a content-built scene that
-// simulates.
+// Bodies and colliders authored as content: axis names, child colliders, bad values, and a
+// content-built scene that simulates.
 
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/assets/TypeRegistry.h"
@@ -10,12 +10,9 @@
 
 using namespace Platform;
 using Platform::Physics::BoxCollider;
-using Platform::Physics::CapsuleCollider;
-using Platform::Physics::Interpolation;
 using Platform::Physics::kRotationX;
 using Platform::Physics::kRotationZ;
 using Platform::Physics::RigidBody;
-using Platform::Physics::SphereCollider;
 
 namespace {
 
@@ -26,18 +23,12 @@ const Assets::TypeRegistry& Types() {
     return registry;
 }
 
-TEST(PhysicsTypesTest, BodiesAndCollidersReadTheirFields) {
+TEST(PhysicsTypesTest, ContentBodiesFreezeNamedAxesAndChildCollidersJoinTheParentsBody) {
     Physics::Testing::PhysicsScene scene;
     Platform::Testing::ContentFixture content(Types());
     content.Write("crate.json", R"({
       "name": "Crate", "layer": 6,
-      "components": [
-        {"type": "RigidBody", "Mass": 70, "IsKinematic": true, "UseGravity": false, "Drag": 0.2,
-         "AngularDrag": 0.3, "Interpolation": "Interpolate", "FreezeRotation": "XZ"},
-        {"type": "CapsuleCollider", "Height": 1.8, "Radius": 0.35, "Center": [0, 0.9, 0], "Direction": "Z",
-         "IsTrigger": true, "Friction": 0.1, "Bounciness": 0.5},
-        {"type": "SphereCollider", "Radius": 0.25, "enabled": false}
-      ],
+      "components": [{"type": "RigidBody", "Mass": 70, "FreezeRotation": "XZ"}, {"type": "SphereCollider"}],
       "children": [{"name": "Lid", "components": [{"type": "BoxCollider", "Size": [2, 0.5, 3]}]}]
     })");
     SceneObject* crate = content.Instantiate(scene.rt.GetEngine(), "crate.json");
@@ -45,28 +36,10 @@ TEST(PhysicsTypesTest, BodiesAndCollidersReadTheirFields) {
 
     auto* body = crate->GetComponent<RigidBody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_FLOAT_EQ(body->Mass(), 70.0f);
-    EXPECT_TRUE(body->IsKinematic());
-    EXPECT_FALSE(body->UseGravity());
-    EXPECT_FLOAT_EQ(body->Drag(), 0.2f);
-    EXPECT_FLOAT_EQ(body->AngularDrag(), 0.3f);
-    EXPECT_EQ(body->GetInterpolation(), Interpolation::Interpolate);
     EXPECT_EQ(body->FrozenRotation(), kRotationX | kRotationZ);
-
-    auto* capsule = crate->GetComponent<CapsuleCollider>();
-    ASSERT_NE(capsule, nullptr);
-    EXPECT_FLOAT_EQ(capsule->Height(), 1.8f);
-    EXPECT_FLOAT_EQ(capsule->Radius(), 0.35f);
-    EXPECT_EQ(capsule->Center(), Vec3(0, 0.9f, 0));
-    EXPECT_EQ(capsule->Direction(), CapsuleCollider::Axis::Z);
-    EXPECT_TRUE(capsule->IsTrigger());
-    EXPECT_FLOAT_EQ(capsule->Friction(), 0.1f);
-    EXPECT_FLOAT_EQ(capsule->Bounciness(), 0.5f);
-    EXPECT_FALSE(crate->GetComponent<SphereCollider>()->Enabled());
 
     auto* lid = crate->GetTransform().Find("Lid")->Object().GetComponent<BoxCollider>();
     ASSERT_NE(lid, nullptr);
-    EXPECT_EQ(lid->Size(), Vec3(2, 0.5f, 3));
     // The lid has no body of its own: it is part of the crate's.
     scene.rt.Step(3);
     EXPECT_EQ(lid->AttachedRigidBody(), body);

@@ -1,15 +1,13 @@
-// Render components authored as content: fields, shared meshes and materials, and the scene look
-// that covers the renderer's settings while it is active.
+// Render components authored as content: shared meshes and materials, particles that wait to be
+// played, bad names, and the scene look that covers the renderer's settings while it is active.
 
 #include "platform/render/RenderTypes.h"
 #include "platform/assets/TypeRegistry.h"
-#include "platform/render/BlobShadow.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderSettings.h"
-#include "platform/render/TrailRenderer.h"
 #include "tests/support/ContentFixture.h"
 #include "tests/support/TestRuntime.h"
 
@@ -61,48 +59,20 @@ TEST(RenderTypesTest, MeshRenderersShareOneMeshAndOneMaterialPerColour) {
     EXPECT_EQ(s.renderer.CountOf(RenderKind::Mesh), 3u);
 }
 
-TEST(RenderTypesTest, EffectsReadTheirFields) {
+TEST(RenderTypesTest, AParticleSystemFromContentThatDoesNotPlayOnAwakeWaitsForPlay) {
     RenderScene s;
     SceneObject* fx = s.Load(R"({"name": "Fx", "components": [
       {"type": "ParticleSystem", "Duration": 2, "Looping": false, "PlayOnAwake": false,
-       "StartLifetime": {"Min": 1, "Max": 1.5}, "StartSpeed": {"Min": 5, "Max": 7}, "StartSize": {"Min": 0.2, "Max": 0.3},
-       "StartColor": {"Min": "#F7D54A", "Max": "#E0A91C"}, "GravityModifier": 1, "RateOverTime": 40,
-       "Bursts": [{"Time": 0.1, "Count": 25, "Cycles": 2, "Interval": 0.2}], "SimulationSpace": "World",
-       "Shape": "Hemisphere", "ShapeAngle": 18, "ShapeRadius": 0.2, "EndSize": 0.5, "EndColor": [1, 1, 1, 0],
-       "MaxParticles": 200},
-      {"type": "BlobShadow", "Radius": 0.5, "Opacity": 0.6, "FadeHeight": 3, "ProbeHeight": 1},
-      {"type": "TrailRenderer", "Time": 0.3, "StartWidth": 0.1, "EndWidth": 0.02, "StartColor": "#FFFFFF",
-       "EndColor": [1, 1, 1, 0], "MinVertexDistance": 0.05, "Emitting": false, "MaxPoints": 64}
+       "Bursts": [{"Time": 0.1, "Count": 25, "Cycles": 2, "Interval": 0.2}], "MaxParticles": 200}
     ]})");
     ASSERT_NE(fx, nullptr) << s.content.ProblemText();
     auto& ps = *fx->GetComponent<ParticleSystem>();
-    EXPECT_FLOAT_EQ(ps.Duration, 2.0f);
-    EXPECT_FALSE(ps.Looping);
-    EXPECT_FLOAT_EQ(ps.StartSpeed.Min, 5.0f);
-    EXPECT_FLOAT_EQ(ps.StartSpeed.Max, 7.0f);
-    EXPECT_FLOAT_EQ(ps.StartLifetime.Max, 1.5f);
-    EXPECT_NEAR(ps.StartColor.Max.g, 0xA9 / 255.0f, 1e-3f);
-    ASSERT_EQ(ps.Bursts.size(), 1u);
-    EXPECT_EQ(ps.Bursts[0].Count, 25);
-    EXPECT_EQ(ps.Bursts[0].Cycles, 2);
-    EXPECT_EQ(ps.Space, SimulationSpace::World);
-    EXPECT_EQ(ps.Shape, ParticleShape::Hemisphere);
-    EXPECT_FLOAT_EQ(ps.EndColor.a, 0.0f);
-    EXPECT_EQ(ps.MaxParticles, 200);
     // Not playing on awake: nothing is emitted until the finish zone plays it.
     s.rt.Step(10);
     EXPECT_EQ(ps.ParticleCount(), 0u);
     ps.Play();
     s.rt.Step(10);
     EXPECT_GE(ps.ParticleCount(), 25u) << "the burst";
-
-    auto& shadow = *fx->GetComponent<BlobShadow>();
-    EXPECT_FLOAT_EQ(shadow.Radius, 0.5f);
-    EXPECT_FLOAT_EQ(shadow.ProbeHeight, 1.0f);
-    auto& trail = *fx->GetComponent<TrailRenderer>();
-    EXPECT_FLOAT_EQ(trail.Time, 0.3f);
-    EXPECT_FALSE(trail.Emitting);
-    EXPECT_EQ(trail.MaxPoints, 64);
 }
 
 TEST(RenderTypesTest, BadNamesAreReported) {

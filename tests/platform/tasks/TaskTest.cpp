@@ -193,21 +193,26 @@ TEST(TaskTest, WhenAll) {
     EXPECT_TRUE(WhenAll(std::vector<Task<>>{}).IsCompletedSuccessfully());
 }
 
-TEST(TaskTest, RunParallelLogsOnlyRealFailures) {
+TEST(TaskTest, RunParallelLogsFailuresAndCancellations) {
     TestRuntime rt;
     int finished = 0;
+    CancellationTokenSource source;
     RunParallel(FailAfter(1, "fire and forget"));
     RunParallel(FailAfter(0, "at once"));
     RunParallel(Task<>::Cancelled());
+    RunParallel([](CancellationToken token) -> Task<> { co_await Delay(5.0f, token); }(source.Token()));
     RunParallel([](int& n) -> Task<> {
         co_await NextFrame();
         ++n;
     }(finished));
     EXPECT_EQ(rt.Errors("Unobserved task failure: at once"), 1u);
+    EXPECT_EQ(rt.Errors("Unobserved task failure: The operation was cancelled"), 1u);
+    source.Cancel(); // cancelled later, while nobody awaits it
     rt.Step(2);
     EXPECT_EQ(finished, 1); // kept running with no handle held
     EXPECT_EQ(rt.Errors("Unobserved task failure: fire and forget"), 1u);
-    EXPECT_EQ(rt.Errors(), 2u);
+    EXPECT_EQ(rt.Errors("Unobserved task failure: The operation was cancelled"), 2u);
+    EXPECT_EQ(rt.Errors(), 4u);
 
     // A failed task whose handles are all dropped unobserved is reported too.
     { Task<int> dropped = FailAfter(0, "dropped"); }

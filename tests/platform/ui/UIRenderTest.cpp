@@ -73,7 +73,7 @@ TEST(UIRenderTest, CanvasDrawsShapesFillsAndText) {
     std::vector<uint8_t> flipped(px.rgba.size());
     for (int y = 0; y < 960; ++y)
         std::copy_n(&px.rgba[size_t((959 - y) * 540 * 4)], 540 * 4, &flipped[size_t(y * 540 * 4)]);
-    stbi_write_png("ui_render_test.png", 540, 960, 4, flipped.data(), 540 * 4);
+    stbi_write_png(KETCH_BINARY_DIR "/ui_render_test.png", 540, 960, 4, flipped.data(), 540 * 4);
 
     auto near = [](Color a, Color b) { return glm::length(Vec3(a) - Vec3(b)) < 0.08f; };
     const Color back(0.1f, 0.1f, 0.1f, 1.0f);

@@ -158,6 +158,9 @@ TEST(DataManagerTest, ObjectsAreStoredAsJsonAndBadTextGivesTheDefault) {
     EXPECT_EQ(f.prefs.GetString("Progress"), R"({"Level":4,"Name":"Ann","Times":[1.5,2.0]})");
     EXPECT_EQ(f.data->GetSerializedFromPrefs("Progress", fallback), saved);
     EXPECT_EQ(f.data->GetSerializedFromPrefs("Absent", fallback), fallback);
+    // Fields the text leaves out keep the type's own defaults, not the fallback's.
+    f.prefs.SetString("Partial", R"({"Level":7})");
+    EXPECT_EQ(f.data->GetSerializedFromPrefs("Partial", fallback), (Progress{7, Progress{}.Name, {}}));
     EXPECT_EQ(f.rt.Errors(), 0u);
 
     for (const char* bad : {"", "not json", "[1, 2]", R"({"Level": "four"})"}) {

@@ -14,6 +14,10 @@ struct MInputSettings {
     static float& SecondVertical(MInput& m) { return m._secondVerticalSwipeSensitivity; }
     static bool& SmoothAnchor(MInput& m) { return m._useSmoothAnchorMovement; }
     static float ResetDistance(const MInput& m) { return m._swipeResetDistance; }
+    static void UsePresetAnchor(MInput& m, Platform::UI::RectTransform& anchor) {
+        m._usePresetAnchorPosition = true;
+        m._presetAnchor = Platform::Ref<Platform::UI::RectTransform>(anchor);
+    }
 };
 } // namespace Loomwork::Modules::Input
 
@@ -185,6 +189,26 @@ TEST(MInputTest, DynamicJoystickDeadZoneFullOutputAndRelease) {
     f.rt.Step();
     EXPECT_FALSE(in.DynamicJoystickInputActive.Value());
     EXPECT_EQ(in.CurrentDynamicJoystickInput.Value(), Vec2(0.0f));
+}
+
+TEST(MInputTest, FixedStaticAnchorIsKnownBeforeTheFirstTouch) {
+    InputFixture f({1920, 1080}, [](MInput& m) {
+        auto& anchor = m.Object().GetEngine().CreateObject("Anchor").AddComponent<RectTransform>();
+        anchor.AnchoredPosition = {300.0f, 200.0f};
+        MInputSettings::UsePresetAnchor(m, anchor);
+    });
+    f.rt.Step();
+    auto& in = *f.input;
+    EXPECT_EQ(in.StaticJoystickInputStartPoint.Value(), Vec2(300.0f, 200.0f)) << "drawn there at once";
+    EXPECT_FALSE(in.StaticJoystickInputActive.Value());
+    f.rt.Pointer(T::Down, {380, 200}); // 80 px right of the anchor: (80 - 10) / 140 = 0.5
+    f.rt.Step();
+    EXPECT_TRUE(in.StaticJoystickInputActive.Value());
+    EXPECT_NEAR(in.CurrentStaticJoystickInput.Value().x, 0.5f, 1e-4f);
+    EXPECT_EQ(in.StaticJoystickInputStartPoint.Value(), Vec2(300.0f, 200.0f));
+    f.rt.Pointer(T::Up, {380, 200});
+    f.rt.Step();
+    EXPECT_FALSE(in.StaticJoystickInputActive.Value());
 }
 
 TEST(MInputTest, SmoothAnchorFollowsAFarPointerStepByStep) {

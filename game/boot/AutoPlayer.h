@@ -1,0 +1,48 @@
+#pragma once
+// A built-in player for `--autoplay`: taps the main menu, steers the character with the joystick
+// along a navmesh path to the finish zone, and presses continue on the round-end window. It acts
+// only through synthetic pointer events in the engine's input queue, so it takes the same path
+// through the input surface, the UI and the joystick as a person's finger.
+//
+// Step() runs once at the start of every frame, before the input is routed.
+
+#include "platform/math/Math.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace Platform {
+class Engine;
+}
+
+namespace Ketch::Boot {
+
+class AutoPlayer {
+public:
+    void Step(Platform::Engine& engine);
+
+    /// The stick vector (screen up = forward of the camera) that runs along `direction` in the
+    /// world when the camera looks along `cameraForward`.
+    static Platform::Vec2 StickFor(Platform::Vec3 cameraForward, Platform::Vec3 direction);
+
+private:
+    enum class Screen { None, Menu, Gameplay, RoundEnd };
+
+    void Press(Platform::Engine& engine, Platform::Vec2 at);
+    void MoveTo(Platform::Engine& engine, Platform::Vec2 at);
+    void Release(Platform::Engine& engine);
+    void Tap(Platform::Engine& engine, Platform::Vec2 at);
+    void Steer(Platform::Engine& engine);
+    bool NextWaypoint(Platform::Engine& engine, Platform::Vec3 from, Platform::Vec3 goal,
+                      Platform::Vec3& out);
+
+    Screen _screen = Screen::None;
+    double _screenSince = 0.0;  // unscaled time the current screen was first seen
+    double _nextActionAt = 0.0; // no taps before this
+    double _nextPathAt = 0.0;
+    double _pressedAt = 0.0;
+    bool _pressed = false;
+    bool _releaseNextFrame = false;
+    Platform::Vec2 _pointer{0.0f};
+    Platform::Navigation::NavPath _path;
+};
+
+} // namespace Ketch::Boot
