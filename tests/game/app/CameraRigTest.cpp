@@ -207,6 +207,25 @@ TEST(CameraRigTest, TargetsSwitchToAimAndLosingOneWaitsOnlyWhileItIsStillThere) 
     }
 }
 
+TEST(CameraRigTest, WhileALostTargetLingersTheAimKeepsTurningTowardsIt) {
+    CameraRigScene s;
+    ASSERT_NE(s.camera, nullptr);
+    RigCharacter c = s.MakeCharacter();
+    s.camera->StartFollow(*c.GetEntity());
+    SceneObject& target = s.rt.Create("Target");
+    target.GetTransform().SetPosition({10, 0, 0});
+    ESPlayerCamHelper& system = CamHelperSystem(s);
+    system.TargetChanged(*c.GetEntity(), &target);
+    s.rt.StepSeconds(1.5);
+    ASSERT_NEAR(FocusHeading(c), 90.0f, 1.0f);
+    // Lost but still there, it walks round to the other side: the view follows it, not frozen.
+    system.TargetChanged(*c.GetEntity(), nullptr);
+    target.GetTransform().SetPosition({0, 0, 10});
+    s.rt.StepSeconds(1.5);
+    EXPECT_EQ(s.Cam("AimCam").Priority, 20);
+    EXPECT_NEAR(FocusHeading(c), 0.0f, 2.0f);
+}
+
 TEST(CameraRigTest, TheShakeSourceSwitchesOnAtTheFirstRoundAfterRegistration) {
     CameraRigScene s;
     RigCharacter c = s.MakeCharacter();
