@@ -25,6 +25,7 @@ using Loomwork::Core::OperationsCore::Operations;
 using Loomwork::Core::UI::UIM;
 
 bool AppParameters::LoadLevelInMenu = false;
+std::string AppParameters::StartLevel;
 
 namespace {
 struct AppState final : EngineExtension {

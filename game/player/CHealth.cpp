@@ -2,8 +2,8 @@
 
 #include "game/player/CombatWiring.h"
 #include "platform/animation/Animator.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidSkeleton.h"
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidSkeleton.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Graphic.h"
 
@@ -61,7 +61,7 @@ void CRagdoll::OnComponentCreation() {
     if (!MainRB)
         if (auto* b = GetComponent<Physics::RigidBody>()) MainRB = Ref<Physics::RigidBody>(b);
     if (const auto* humanoid = HumanoidOf(Object())) {
-        using S = Animation::HumanoidSkeleton;
+        using S = Characters::HumanoidSkeleton;
         if (!Anim) Anim = Ref<Animation::Animator>(humanoid->Anim);
         if (!RagdollRoot)
             if (Transform* hips = humanoid->Bone(S::kHips)) RagdollRoot = Ref<SceneObject>(hips->Object());

@@ -1,12 +1,12 @@
 #include "game/player/CombatWiring.h"
 
-#include "platform/animation/HumanoidBody.h"
+#include "game/characters/HumanoidBody.h"
 #include "platform/core/SceneObject.h"
 
 namespace Ketch::Components {
 
-const Platform::Animation::HumanoidCharacter* HumanoidOf(Platform::SceneObject& object) {
-    auto* body = object.GetComponent<Platform::Animation::HumanoidBody>();
+const Ketch::Characters::HumanoidCharacter* HumanoidOf(Platform::SceneObject& object) {
+    auto* body = object.GetComponent<Ketch::Characters::HumanoidBody>();
     if (!body) return nullptr;
     const auto& character = body->Build();
     return character.Root ? &character : nullptr;

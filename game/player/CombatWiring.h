@@ -6,13 +6,13 @@
 namespace Platform {
 class SceneObject;
 }
-namespace Platform::Animation {
+namespace Ketch::Characters {
 struct HumanoidCharacter;
 }
 
 namespace Ketch::Components {
 
 /// The humanoid built on `object` (built now if need be), or null when it has no humanoid body.
-const Platform::Animation::HumanoidCharacter* HumanoidOf(Platform::SceneObject& object);
+const Ketch::Characters::HumanoidCharacter* HumanoidOf(Platform::SceneObject& object);
 
 } // namespace Ketch::Components

@@ -1,8 +1,8 @@
 #include "game/player/ESCombatAim.h"
 
 #include "game/player/CombatWiring.h"
-#include "platform/animation/HumanoidBuilder.h"
-#include "platform/animation/HumanoidSkeleton.h"
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidSkeleton.h"
 #include "platform/animation/Rig.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathFunctions.h"
@@ -16,7 +16,7 @@ using namespace Platform;
 using Components::CCombatAim;
 using Components::CTargeting;
 using Loomwork::Core::ECS::Entity;
-using S = Animation::HumanoidSkeleton;
+using S = Characters::HumanoidSkeleton;
 
 namespace {
 Vec3 Flat(Vec3 v) {
