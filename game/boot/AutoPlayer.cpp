@@ -6,7 +6,9 @@
 #include "game/app/MCamera.h"
 #include "game/app/MWorld.h"
 #include "game/opponents/CFinishZone.h"
+#include "game/player/CHealth.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CTarget.h"
 #include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWMain.h"
 #include "game/ui/UIWRoundEnd.h"
@@ -33,6 +35,7 @@ constexpr double kRoundEndSettle = 1.2;
 constexpr double kGameplaySettle = 0.5;
 constexpr double kPathInterval = 0.25; // how often the route is planned again
 constexpr float kWaypointReach = 0.3f; // metres: a corner this close counts as passed
+constexpr float kLowHealth = 0.45f;    // of the maximum: below it the player lets its guns finish a fight
 
 // Where the thumb lands: centre, in the lower third of a portrait screen.
 Vec2 ThumbPoint(Vec2 screen) {
@@ -168,6 +171,15 @@ void AutoPlayer::Steer(Engine& engine) {
     Vec3 waypoint;
     NextWaypoint(engine, from, goal, waypoint);
     const Vec2 stick = StickFor(camT->Forward(), waypoint - from);
+    // Hurt and facing an enemy, a player who knows the game stands and lets its guns work rather
+    // than running on into more fire; it runs on once the enemy is down.
+    const auto* health = player->GetComponent<Components::CHealth>();
+    const auto* targeting = player->GetComponent<Components::CTargeting>();
+    if (health && targeting && targeting->CurrentTarget.Value() &&
+        health->CurrentHealthAmount.Value() < kLowHealth * health->MaxHealth) {
+        Release(engine);
+        return;
+    }
 
     const double now = engine.GetTime().UnscaledTotalTime();
     if (now - _screenSince < kGameplaySettle) return;

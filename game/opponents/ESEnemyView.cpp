@@ -76,13 +76,15 @@ Vec3 Yawed(const Vec3& v, float degrees) {
     return glm::angleAxis(glm::radians(degrees), kUp) * v;
 }
 
-/// Sets the world yaw of `object` to face along `dir`, keeping its world pitch and roll.
-void SetWorldYaw(SceneObject* object, const Vec3& dir, Vec3& euler) {
+/// Turns `object` about the world up axis so that its heading runs along `dir`, keeping its pitch
+/// and roll (set through the heading, not through euler angles, whose y is ambiguous on a bent bone).
+void SetWorldYaw(SceneObject* object, const Vec3& dir) {
     if (!object || dir.x * dir.x + dir.z * dir.z < 1e-8f) return;
     Transform& t = object->GetTransform();
-    euler = t.EulerAngles();
-    euler.y = glm::degrees(std::atan2(dir.x, dir.z));
-    t.SetEulerAngles(euler);
+    const Vec3 f = t.Forward();
+    if (f.x * f.x + f.z * f.z < 1e-8f) return;
+    const float delta = std::atan2(dir.x, dir.z) - std::atan2(f.x, f.z);
+    t.SetRotation(glm::angleAxis(delta, kUp) * t.Rotation());
 }
 
 float CurveAt(const Math::AnimationCurve* curve, float t) {
@@ -100,7 +102,6 @@ struct ESEnemyView::View {
     bool ReverseBottom = false;
     Rx::DisposableBag Idle;
     Rx::DisposableBag Indicator;
-    Vec3 Euler{0.0f};
     const Animation::AnimationClip* LastReported = nullptr;
     // The indicator's pop-up: the step it is in and the progress through it.
     int Step = 0;
@@ -298,8 +299,8 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
         v->CurrentBottomPartDir = Math::RotateTowards(
             v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
             2.0f * step, 2.0f);
-        SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir, s->Euler);
-        SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir, s->Euler);
+        SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
+        SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
         if (SceneObject* head = v->HeadAimTarget.Get()) {
             const Vec3 at = aim ? aim->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f)
                                 : s->Self->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f) +
