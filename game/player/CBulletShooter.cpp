@@ -1,7 +1,7 @@
 #include "game/player/CBulletShooter.h"
 
-#include "game/player/CombatWiring.h"
 #include "game/characters/HumanoidBuilder.h"
+#include "game/player/CombatWiring.h"
 #include "platform/core/SceneObject.h"
 
 namespace Ketch::Components {

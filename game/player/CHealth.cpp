@@ -1,9 +1,9 @@
 #include "game/player/CHealth.h"
 
-#include "game/player/CombatWiring.h"
-#include "platform/animation/Animator.h"
 #include "game/characters/HumanoidBuilder.h"
 #include "game/characters/HumanoidSkeleton.h"
+#include "game/player/CombatWiring.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Graphic.h"
 

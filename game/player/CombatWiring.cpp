@@ -5,8 +5,8 @@
 
 namespace Ketch::Components {
 
-const Ketch::Characters::HumanoidCharacter* HumanoidOf(Platform::SceneObject& object) {
-    auto* body = object.GetComponent<Ketch::Characters::HumanoidBody>();
+const Characters::HumanoidCharacter* HumanoidOf(Platform::SceneObject& object) {
+    auto* body = object.GetComponent<Characters::HumanoidBody>();
     if (!body) return nullptr;
     const auto& character = body->Build();
     return character.Root ? &character : nullptr;

@@ -13,6 +13,6 @@ struct HumanoidCharacter;
 namespace Ketch::Components {
 
 /// The humanoid built on `object` (built now if need be), or null when it has no humanoid body.
-const Ketch::Characters::HumanoidCharacter* HumanoidOf(Platform::SceneObject& object);
+const Characters::HumanoidCharacter* HumanoidOf(Platform::SceneObject& object);
 
 } // namespace Ketch::Components

@@ -1,8 +1,8 @@
 #include "game/player/ESCombatAim.h"
 
-#include "game/player/CombatWiring.h"
 #include "game/characters/HumanoidBuilder.h"
 #include "game/characters/HumanoidSkeleton.h"
+#include "game/player/CombatWiring.h"
 #include "platform/animation/Rig.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathFunctions.h"

@@ -163,6 +163,9 @@ private:
     bool _bodiesUnsorted = false;
     uint32_t _nextColliderId = 1;
 
+    std::vector<Collider*> _liveColliders; // _colliders less the parts of bodies out of the world
+    std::vector<RigidBody*> _liveBodies;   // _bodies in the world, in the same order
+    bool _liveDirty = true;
     std::vector<uint8_t> _movedByCode; // per body, while blending poses for rendering
 
     std::vector<TriggerPair> _pairs;   // overlapping now

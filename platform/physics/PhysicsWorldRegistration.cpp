@@ -37,6 +37,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c._object.reset();
     c._shape.reset();
     std::erase(_colliders, &c);
+    std::erase(_liveColliders, &c);
     std::erase(_dirtyColliders, &c);
     c._dirty = false;
     c._world = nullptr;
@@ -84,6 +85,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
     b._body.reset();
     b._compound.reset();
     std::erase(_bodies, &b);
+    std::erase(_liveBodies, &b);
     std::erase(_dirtyBodies, &b);
     b._dirty = false;
     b._world = nullptr;

@@ -129,16 +129,15 @@ void PhysicsWorld::SyncBodyBeforeStep(RigidBody& b) {
 
 void PhysicsWorld::OnPhysicsStep(float dt) {
     SyncStructure();
-    for (Collider* c : _colliders)
-        if (!c->_ownerParked || c->_object)
-            SyncColliderTransform(*c); // the test inline: parked ones are many
+    for (size_t i = 0; i < _liveColliders.size(); ++i) // may rebuild the lists: no iterators
+        SyncColliderTransform(*_liveColliders[i]);
     if (_ownersDirty || !_dirtyColliders.empty() || !_dirtyBodies.empty()) SyncStructure();
-    for (RigidBody* b : _bodies)
-        if (b->_inWorld) SyncBodyBeforeStep(*b);
+    for (RigidBody* b : _liveBodies)
+        SyncBodyBeforeStep(*b);
 
     _dynamics->stepSimulation(dt, 0, dt);
 
-    for (RigidBody* b : _bodies) {
+    for (RigidBody* b : _liveBodies) {
         if (!b->_inWorld || b->_kinematic) continue;
         const bool awake = b->_body->isActive();
         if (awake || b->_wasAwake) {

@@ -18,6 +18,8 @@ using namespace detail;
 // Structure
 
 void PhysicsWorld::SyncStructure() {
+    if (_ownersDirty || !_dirtyColliders.empty() || !_dirtyBodies.empty() || _bodiesUnsorted)
+        _liveDirty = true;
     if (_ownersDirty) ResolveOwners();
     // Colliders first: bodies gather their colliders' shapes.
     for (size_t i = 0; i < _dirtyColliders.size(); ++i) {
@@ -41,6 +43,16 @@ void PhysicsWorld::SyncStructure() {
         }
         std::stable_sort(_bodies.begin(), _bodies.end(),
                          [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
+    }
+    if (_liveDirty) {
+        // What each step visits: bodies out of the world, and their parts, are many and idle.
+        _liveDirty = false;
+        _liveColliders.clear();
+        for (Collider* c : _colliders)
+            if (!c->_ownerParked || c->_object) _liveColliders.push_back(c);
+        _liveBodies.clear();
+        for (RigidBody* b : _bodies)
+            if (b->_inWorld) _liveBodies.push_back(b);
     }
 }
 
