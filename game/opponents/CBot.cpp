@@ -6,10 +6,14 @@ namespace Ketch::Components {
 
 const char* BehaviorStateName(BehaviorState state) {
     switch (state) {
-    case BehaviorState::Patrol: return "Patrol";
-    case BehaviorState::Shoot: return "Shoot";
-    case BehaviorState::Chase: return "Chase";
-    case BehaviorState::AgroStart: return "AgroStart";
+    case BehaviorState::Patrol:
+        return "Patrol";
+    case BehaviorState::Shoot:
+        return "Shoot";
+    case BehaviorState::Chase:
+        return "Chase";
+    case BehaviorState::AgroStart:
+        return "AgroStart";
     }
     return "?";
 }
@@ -39,7 +43,8 @@ void CBot::SetPatrolRoute(std::vector<Platform::Ref<Platform::SceneObject>> mark
 void CBot::RebuildPatrolRoutePoints() {
     PatrolRoutePoints.clear();
     for (const auto& marker : _patrolRoutePointsTransforms)
-        if (const Platform::SceneObject* o = marker.Get()) PatrolRoutePoints.push_back(o->GetTransform().Position());
+        if (const Platform::SceneObject* o = marker.Get())
+            PatrolRoutePoints.push_back(o->GetTransform().Position());
     if (PatrolRoutePoints.empty()) PatrolRoutePoints.push_back(GetTransform().Position());
 }
 

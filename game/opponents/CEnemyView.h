@@ -23,21 +23,21 @@ public:
     Platform::Ref<Platform::Animation::Animator> Anim;
     Platform::Ref<Platform::SceneObject> BottomBodyTransform;
     Platform::Ref<Platform::SceneObject> UpperBodyTransform;
-    float RunThreshold = 0.2f;                // m/s
-    float StandardRunAnimationVelocity = 5.0f; // m/s at which the run plays at rate 1
+    float RunThreshold = 0.2f;                            // m/s
+    float StandardRunAnimationVelocity = 5.0f;            // m/s at which the run plays at rate 1
     Platform::Vec2 FirstAnimationRandomDelay{0.0f, 0.0f}; // s, min and max
     Platform::Ref<Platform::Animation::Rig> HeadAimRig;
     Platform::Ref<Platform::SceneObject> HeadAimTarget;
-    float TargetingRotationSpeed = 5.0f; // rad/s of the upper body; the legs turn twice as fast
+    float TargetingRotationSpeed = 5.0f;  // rad/s of the upper body; the legs turn twice as fast
     float AdditionalRunAimAngle = 35.0f;  // degrees
     float AdditionalIdleAimAngle = 55.0f; // degrees
     Platform::Ref<Platform::SceneObject> AgroIndicatorO;
     Platform::Ref<Platform::SceneObject> AgroIndicatorViewRT;
     float AIAnimationStartDelay = 0.7f; // s
     float AIMaxScale = 1.2f;
-    float AIScaleUpDuration = 0.15f;   // s
-    float AIScaleDownDuration = 0.1f;  // s
-    float AIShowDuration = 0.8f;       // s
+    float AIScaleUpDuration = 0.15f;  // s
+    float AIScaleDownDuration = 0.1f; // s
+    float AIShowDuration = 0.8f;      // s
 
     Platform::Vec3 CurrentVelocity{0.0f};
     Platform::Ref<Platform::SceneObject> AimTargetT;

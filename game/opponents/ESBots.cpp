@@ -115,9 +115,8 @@ void ESBotBehavior::OnEntityRegistered(Entity& entity) {
     const float d = shooter->FirstShotDelay;
     shooter->FirstShotDelay = std::max(Random::Range(d - half, d + half), 0.0f);
 
-    AddToEntityDisposable(entity, bot->CurrentBehaviorState.Subscribe([this, b](BehaviorState state) {
-        Bind(b, state);
-    }));
+    AddToEntityDisposable(
+        entity, bot->CurrentBehaviorState.Subscribe([this, b](BehaviorState state) { Bind(b, state); }));
 
     Ref<Entity> e(entity);
     AddToEntityDisposable(
@@ -131,8 +130,8 @@ void ESBotBehavior::OnEntityRegistered(Entity& entity) {
                             auto* health = player ? player->GetComponent<Components::CHealth>() : nullptr;
                             Entity* en2 = e.Get();
                             if (!health || !en2) return;
-                            AddToEntityDisposable(*en2, health->Died.Subscribe(
-                                                            [b] { b->SetState(BehaviorState::Patrol); }));
+                            AddToEntityDisposable(
+                                *en2, health->Died.Subscribe([b] { b->SetState(BehaviorState::Patrol); }));
                         }));
                     }));
     AddToEntityDisposable(entity, AppManagers::Events::RoundFinished().Subscribe(
@@ -143,12 +142,21 @@ void ESBotBehavior::Bind(const std::shared_ptr<Bot>& b, BehaviorState state) {
     ++b->Generation;
     b->State.Clear();
     if (Trace::IsOpen() && b->Self)
-        Trace::Write({{"type", "bot"}, {"name", b->Self->Name()}, {"state", Components::BehaviorStateName(state)}});
+        Trace::Write(
+            {{"type", "bot"}, {"name", b->Self->Name()}, {"state", Components::BehaviorStateName(state)}});
     switch (state) {
-    case BehaviorState::Patrol: BindPatrolState(b); break;
-    case BehaviorState::AgroStart: BindAgroStartState(b); break;
-    case BehaviorState::Chase: BindChaseState(b); break;
-    case BehaviorState::Shoot: BindShootState(b); break;
+    case BehaviorState::Patrol:
+        BindPatrolState(b);
+        break;
+    case BehaviorState::AgroStart:
+        BindAgroStartState(b);
+        break;
+    case BehaviorState::Chase:
+        BindChaseState(b);
+        break;
+    case BehaviorState::Shoot:
+        BindShootState(b);
+        break;
     }
 }
 

@@ -55,7 +55,8 @@ private:
     Platform::Ref<Components::CPlayer> _player;
 };
 
-class ESBotMovement : public System<ESBotMovement, OnEntitySystem, OnEntitiesWithComponents<Components::CBot>> {
+class ESBotMovement
+    : public System<ESBotMovement, OnEntitySystem, OnEntitiesWithComponents<Components::CBot>> {
 public:
     static void Describe(Platform::Assets::Fields<ESBotMovement>&) {}
 
@@ -66,8 +67,8 @@ protected:
     void OnEntityUnregistered(Loomwork::Core::ECS::Entity& entity) override;
 };
 
-class ESDistanceToPlayer
-    : public System<ESDistanceToPlayer, OnEntitySystem, OnEntitiesWithComponents<Components::CDistanceToPlayer>> {
+class ESDistanceToPlayer : public System<ESDistanceToPlayer, OnEntitySystem,
+                                         OnEntitiesWithComponents<Components::CDistanceToPlayer>> {
 public:
     static void Describe(Platform::Assets::Fields<ESDistanceToPlayer>&) {}
 
@@ -97,8 +98,8 @@ protected:
     void OnEntityUnregistered(Loomwork::Core::ECS::Entity&) override {}
 };
 
-class ESEnemyDeath
-    : public System<ESEnemyDeath, OnEntitySystem, OnEntitiesWithComponents<Components::CEnemy, Components::CHealth>> {
+class ESEnemyDeath : public System<ESEnemyDeath, OnEntitySystem,
+                                   OnEntitiesWithComponents<Components::CEnemy, Components::CHealth>> {
 public:
     static void Describe(Platform::Assets::Fields<ESEnemyDeath>&) {}
 

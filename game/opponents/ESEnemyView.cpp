@@ -50,7 +50,8 @@ void CEnemyView::OnComponentCreation() {
     if (!Anim) Anim = Ref<Animation::Animator>(humanoid->Anim);
     if (!BottomBodyTransform && humanoid->Body) BottomBodyTransform = Ref<SceneObject>(humanoid->Body);
     if (!UpperBodyTransform)
-        if (Transform* upper = humanoid->Bone(S::kUpperBody)) UpperBodyTransform = Ref<SceneObject>(upper->Object());
+        if (Transform* upper = humanoid->Bone(S::kUpperBody))
+            UpperBodyTransform = Ref<SceneObject>(upper->Object());
     if (!HeadAimRig) HeadAimRig = Ref<Animation::Rig>(humanoid->HeadAimRig);
     if (!HeadAimTarget && humanoid->HeadAimTarget)
         HeadAimTarget = Ref<SceneObject>(humanoid->HeadAimTarget->Object());
@@ -259,9 +260,11 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
     }));
 
     if (targeting)
-        AddToEntityDisposable(entity, targeting->CurrentTarget.Subscribe([s](const Ref<Components::CTarget>& t) {
-            if (CEnemyView* v = s->V.Get()) v->AimTargetT = t ? Ref<SceneObject>(t->Object()) : Ref<SceneObject>();
-        }));
+        AddToEntityDisposable(entity,
+                              targeting->CurrentTarget.Subscribe([s](const Ref<Components::CTarget>& t) {
+                                  if (CEnemyView* v = s->V.Get())
+                                      v->AimTargetT = t ? Ref<SceneObject>(t->Object()) : Ref<SceneObject>();
+                              }));
 
     const Vec3 forward = entity.GetTransform().Forward();
     view->TargetUpperPartDir = view->TargetBottomPartDir = forward;
@@ -289,13 +292,15 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
             v->TargetUpperPartDir = Yawed(d, running ? v->AdditionalRunAimAngle : v->AdditionalIdleAimAngle);
             if (running) {
                 v->TargetBottomPartDir = v->CurrentVelocity;
-                if (Math::Angle(v->TargetUpperPartDir, v->TargetBottomPartDir) > 90.0f) s->ReverseBottom = true;
+                if (Math::Angle(v->TargetUpperPartDir, v->TargetBottomPartDir) > 90.0f)
+                    s->ReverseBottom = true;
             } else {
                 v->TargetBottomPartDir = v->TargetUpperPartDir;
             }
         }
         const float step = dt * v->TargetingRotationSpeed;
-        v->CurrentUpperPartDir = Math::RotateTowards(v->CurrentUpperPartDir, v->TargetUpperPartDir, step, 1.0f);
+        v->CurrentUpperPartDir =
+            Math::RotateTowards(v->CurrentUpperPartDir, v->TargetUpperPartDir, step, 1.0f);
         v->CurrentBottomPartDir = Math::RotateTowards(
             v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
             2.0f * step, 2.0f);
@@ -320,14 +325,16 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
         Entity* en = e.Get();
         if (!v || !en) return;
         AddToEntityDisposable(
-            *en, v->AnimatorTransition.AsObservable().First().Subscribe([this, s, e](const Animation::ClipPtr& clip) {
+            *en, v->AnimatorTransition.AsObservable().First().Subscribe([this, s,
+                                                                         e](const Animation::ClipPtr& clip) {
                 Entity* en2 = e.Get();
                 if (!clip || !en2) return;
-                AddToEntityDisposable(*en2, Rx::Timer(std::max(clip->Length - kHitReturnEarly, 0.0f)).Subscribe([s] {
-                    s->SetHeadWeight(1.0f);
-                    if (Animation::Animator* a = s->Anim())
-                        a->CrossFadeInFixedTime(s->IsRunning.Value() ? "_run" : "_idle_inCombat", 0.2f);
-                }));
+                AddToEntityDisposable(
+                    *en2, Rx::Timer(std::max(clip->Length - kHitReturnEarly, 0.0f)).Subscribe([s] {
+                        s->SetHeadWeight(1.0f);
+                        if (Animation::Animator* a = s->Anim())
+                            a->CrossFadeInFixedTime(s->IsRunning.Value() ? "_run" : "_idle_inCombat", 0.2f);
+                    }));
             }));
         s->SetHeadWeight(0.0f);
         if (Animation::Animator* a = s->Anim())
@@ -336,14 +343,15 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
 
     // The head aim follows the combat state for the whole registration, whatever the legs do.
     if (bot)
-        AddToEntityDisposable(entity, bot->CurrentBehaviorState.AsObservable()
-                                          .Select([](BehaviorState st) { return st != BehaviorState::Patrol; })
-                                          .DistinctUntilChanged()
-                                          .Subscribe([s](bool combat) {
-                                              s->SetHeadWeight(combat ? 1.0f : 0.0f);
-                                              if (Animation::Rig* arms = s->ArmsRig.Get())
-                                                  arms->Weight = combat ? 1.0f : 0.0f;
-                                          }));
+        AddToEntityDisposable(entity,
+                              bot->CurrentBehaviorState.AsObservable()
+                                  .Select([](BehaviorState st) { return st != BehaviorState::Patrol; })
+                                  .DistinctUntilChanged()
+                                  .Subscribe([s](bool combat) {
+                                      s->SetHeadWeight(combat ? 1.0f : 0.0f);
+                                      if (Animation::Rig* arms = s->ArmsRig.Get())
+                                          arms->Weight = combat ? 1.0f : 0.0f;
+                                  }));
 }
 
 void ESEnemyView::OnEntityUnregistered(Entity& entity) {

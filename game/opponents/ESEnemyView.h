@@ -11,9 +11,9 @@
 
 namespace Ketch::Systems {
 
-class ESEnemyView
-    : public Loomwork::Core::ECS::System<ESEnemyView, Loomwork::Core::ECS::OnEntitySystem,
-                                         Loomwork::Core::ECS::OnEntitiesWithComponents<Components::CEnemyView>> {
+class ESEnemyView : public Loomwork::Core::ECS::System<
+                        ESEnemyView, Loomwork::Core::ECS::OnEntitySystem,
+                        Loomwork::Core::ECS::OnEntitiesWithComponents<Components::CEnemyView>> {
 public:
     static void Describe(Platform::Assets::Fields<ESEnemyView>&) {}
 

@@ -389,7 +389,8 @@ void NavigationWorld::PushOutOfObstacles() {
             Vec3 away(ag->npos[0] - centre.x, 0.0f, ag->npos[2] - centre.z);
             const float reach = ag->params.radius + o->Radius;
             const float d = glm::length(away);
-            if (d >= reach || std::abs(ag->npos[1] - centre.y) > 0.5f * (ag->params.height + o->Height)) continue;
+            if (d >= reach || std::abs(ag->npos[1] - centre.y) > 0.5f * (ag->params.height + o->Height))
+                continue;
             // Straight out from the centre (or along the agent's own heading when it stands on it).
             if (d > 1e-4f)
                 away /= d;

@@ -117,7 +117,8 @@ TEST(BotBehaviorTest, PatrolRoutes) {
     CBot& one = s.Bot("One", {-5, 0, 0});
     one.SetPatrolRoute({Ref<SceneObject>(m2)});
     CBot& three = s.Bot("Three", {-6, 0, 0});
-    three.SetPatrolRoute({Ref<SceneObject>(m1), Ref<SceneObject>(), Ref<SceneObject>(m2), Ref<SceneObject>(m3)});
+    three.SetPatrolRoute(
+        {Ref<SceneObject>(m1), Ref<SceneObject>(), Ref<SceneObject>(m2), Ref<SceneObject>(m3)});
     s.Ready();
 
     EXPECT_EQ(none.PatrolRoutePoints, std::vector<Vec3>{Vec3(-4, 0, 0)});

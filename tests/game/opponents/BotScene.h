@@ -27,7 +27,8 @@ struct BotScene {
         auto& worldObject = rt.Create("MWorld");
         worldObject.SetActive(false); // never initialises: there is no data or configuration here
         world = &worldObject.AddComponent<AppManagers::MWorld>();
-        Loomwork::Core::ManagersCore::ManagersContainer::Instance()->RegisterManager<AppManagers::MWorld>(world);
+        Loomwork::Core::ManagersCore::ManagersContainer::Instance()->RegisterManager<AppManagers::MWorld>(
+            world);
         Engine::BuildScope scope(engine);
         SceneObject& systems = rt.Create("Systems");
         systems.AddComponent<Systems::ESDistanceToPlayer>();

@@ -38,8 +38,8 @@ struct ViewScene : Ketch::Testing::BotScene {
         settings.WalkableLayers = Physics::MaskOf(3);
         Navigation::NavigationWorld::Of(engine).Bake(level, settings);
         Player({30, 0, 0});
-        SceneObject& enemy =
-            content.Library.LoadTemplate("characters/Enemy.json")->Instantiate(engine, Vec3(0.0f), kIdentityRotation);
+        SceneObject& enemy = content.Library.LoadTemplate("characters/Enemy.json")
+                                 ->Instantiate(engine, Vec3(0.0f), kIdentityRotation);
         bot = enemy.GetComponent<CBot>();
         view = enemy.GetComponent<CEnemyView>();
         anim = view->Anim.Get();

@@ -136,7 +136,8 @@ TEST(NavAgentTest, AgentsGoRoundAnObstacleAndAreNeverInsideOne) {
         Vec3 w = walking.GetTransform().Position();
         walking.GetTransform().SetPosition(w + Vec3(0, 0, -1.0f / 60.0f)); // 1 m/s towards the agent
         for (const NavObstacle* o : {&standing, &walking})
-            ASSERT_GE(Flat(s.PositionOf(agent), o->GetTransform().Position()), agent.Radius() + o->Radius - 0.02f)
+            ASSERT_GE(Flat(s.PositionOf(agent), o->GetTransform().Position()),
+                      agent.Radius() + o->Radius - 0.02f)
                 << "inside " << o->Object().Name() << " at frame " << frame;
     }
     EXPECT_GT(s.PositionOf(agent).z, 2.0f); // it went past the standing one
