@@ -12,3 +12,5 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 else
   ctest --preset dev -j "$jobs"
 fi
+# Kills during saves: the saved progress never goes back (the long soak is scripts/soak.sh alone).
+bash scripts/soak.sh --kills 10 --ketch build/dev/apps/ketch/ketch

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -114,7 +116,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
         if (!inlineValue) {
-            if (i + 1 >= args.size()) {
+            // The next option is not this one's value ("--frames --data-dir D").
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 r.Error = "option '" + name + "' needs a value";
                 return r;
             }
@@ -129,6 +132,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.ScreenshotFrame && o.ScreenshotFile.empty())
         r.Error = "option '--at-frame' needs '--screenshot FILE'";
     return r;
+}
+
+std::string CheckStartOptions(const Options& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!o.ContentDir.empty() && !fs::is_directory(o.ContentDir, ec))
+        return "the content folder '" + o.ContentDir + "' does not exist";
+    if (!o.RecordFile.empty()) {
+        // Found out now rather than after the whole run: open it for appending, which keeps any
+        // file there as it is until the run writes it.
+        const bool existed = fs::exists(o.RecordFile, ec);
+        std::ofstream probe(o.RecordFile, std::ios::app);
+        if (!probe) return "cannot write the recording '" + o.RecordFile + "'";
+        probe.close();
+        if (!existed) fs::remove(o.RecordFile, ec);
+    }
+    return {};
 }
 
 } // namespace Ketch::App

@@ -35,6 +35,9 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+/// What the options name that must exist or be writable before a run starts; empty when all is
+/// well, else the message (the run then ends with status 2).
+std::string CheckStartOptions(const Options& options);
 const char* UsageText();
 
 } // namespace Ketch::App

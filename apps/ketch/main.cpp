@@ -1,6 +1,7 @@
 // ketch: runs the game in a window or headless. Thin: parse options, pick backends, run.
 
 #include "apps/ketch/Options.h"
+#include "game/app/AppLoader.h"
 #include "game/app/AppParameters.h"
 #include "game/app/ContentValidation.h"
 #include "game/boot/AllTypes.h"
@@ -20,7 +21,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/device/DeviceServices.h"
-#include "platform/net/WebRequests.h"
+#include "platform/net/CurlWebRequests.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
     if (options.Help) {
         std::fputs(Ketch::App::UsageText(), stdout);
         return 0;
+    }
+    if (std::string bad = Ketch::App::CheckStartOptions(options); !bad.empty()) {
+        std::fprintf(stderr, "ketch: %s\n", bad.c_str());
+        return 2;
     }
     // Content types are registered before anything loads content.
     Ketch::RegisterAllTypes(Assets::TypeRegistry::Global());
@@ -167,7 +172,7 @@ int main(int argc, char** argv) {
         Physics::PhysicsWorld::Of(engine).LoadSettings((contentRoot / "project/physics.json").string());
         UI::UISystem ui(engine, DefaultFontPath(contentRoot));
         Audio::AudioSystem audio(engine, Audio::AudioSystem::DefaultBackend(options.Headless));
-        Net::WebRequests web(engine);
+        Net::CurlWebRequests web(engine);
         Device::DesktopDevice device(options.Headless, "com.ketchstudio.ketch", options.WindowWidth,
                                      options.WindowHeight);
         engine.SetService<Device::DeviceServices>(&device);
@@ -227,8 +232,10 @@ int main(int argc, char** argv) {
             e.Quit();
         };
         Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", options.Headless}});
+        Ketch::AppManagers::AppLoader::QuitOnBootFailure = options.Headless;
         int runStatus = host->Run(engine, limits, afterFrame);
         if (status == 0) status = runStatus;
+        if (status == 0) status = engine.ExitStatus();
         if (screenshot && !saved) {
             std::fprintf(stderr, "ketch: the run ended before frame %llu; no screenshot was written\n",
                          static_cast<unsigned long long>(*options.ScreenshotFrame));

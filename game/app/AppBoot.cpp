@@ -10,6 +10,7 @@
 #include "game/app/MConfig.h"
 #include "game/app/MWorld.h"
 #include "game/configs/Curves.h"
+#include "platform/assets/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -26,6 +27,7 @@ using Loomwork::Core::UI::UIM;
 
 bool AppParameters::LoadLevelInMenu = false;
 std::string AppParameters::StartLevel;
+bool AppLoader::QuitOnBootFailure = false;
 
 namespace {
 struct AppState final : EngineExtension {
@@ -66,8 +68,9 @@ Tasks::Task<> AppCore::StartSequence() {
     if (MConfig* config = co_await Managers::ResolveAsync<MConfig>()) {
         bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
 #ifdef NDEBUG
-        // Player builds without the developer panel keep the console quiet.
-        if (!devPanel) Log::SetConsoleEnabled(false);
+        // Player builds without the developer panel keep the console to errors (a save that
+        // fails must still be seen).
+        if (!devPanel) Log::SetConsoleLevel(LogLevel::Error);
 #endif
         (void)devPanel;
     }
@@ -120,6 +123,12 @@ Tasks::Routine AppLoader::Load() {
     engine.LoadScene("MainScene");
     co_await Tasks::NextFrame(); // the load happens at the end of the frame that asked for it
     co_await Tasks::NextFrame();
+    // A scene that failed is still named by the engine; the content library knows it did not load.
+    auto* content = engine.Service<Assets::ContentLibrary>();
+    if (content ? !content->LoadScene("MainScene") : !engine.FindScene("MainScene")) {
+        ReportBootFailure(engine);
+        co_return;
+    }
     co_await Tasks::WaitUntil([] { return AppCore::AppInitialized().Value(); });
     float start = _cg ? _cg->Alpha : 1.0f;
     double t0 = GameTime().TotalTime();
@@ -129,6 +138,23 @@ Tasks::Routine AppLoader::Load() {
     }
     if (auto* cg = _cg.Get()) cg->Alpha = 0.0f;
     engine.Destroy(Object());
+}
+
+void AppLoader::ReportBootFailure(Engine& engine) {
+    std::string first = "the main scene 'MainScene' could not be loaded";
+    if (auto* content = engine.Service<Assets::ContentLibrary>(); content && !content->Problems().empty())
+        first = content->Problems().front().Message();
+    // The content library has logged every problem already; this line says what it means.
+    Log::Error("The game cannot start: " + first);
+    if (Trace::IsOpen()) Trace::Write({{"type", "app"}, {"event", "boot-failed"}, {"problem", first}});
+    engine.SetExitStatus(1);
+    _lifetime.Clear(); // the dots stop
+    if (auto* text = _loadingText.Get()) {
+        text->Value = "The game cannot start:\n" + first;
+        text->FontSize = 36.0f;
+        text->Wrap = true;
+    }
+    if (QuitOnBootFailure) engine.Quit();
 }
 
 } // namespace Ketch::AppManagers

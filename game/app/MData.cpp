@@ -6,7 +6,7 @@ Platform::Tasks::Task<> MData::ManagerInitialization() {
     BindBoolRP(SoundEnabled, "SoundEnabled", true, false);
     BindBoolRP(VibrationEnabled, "VibrationEnabled", true, false);
     BindIntRP(Level, "Level", 0, true);
-    BindIntRP(Money, "Money", 0, false);
+    BindIntRP(Money, "Money", 0, true); // money paid is never lost to a kill
     BindBoolRP(TutorialCompleted, "TutorialCompleted", false, true);
     BindIntRP(GamesPlayed, "GamesPlayed", 0, false);
     BindIntRP(RoundsPlayed, "RoundsPlayed", 0, false);

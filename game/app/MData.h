@@ -15,8 +15,8 @@ class MData : public Loomwork::Modules::Data::DataManager<MData> {
 public:
     template <class V> using Property = Platform::Rx::ReactiveProperty<V>;
 
-    // Kept in the prefs store under their own names. Level and TutorialCompleted are saved to
-    // disk on every change; the others reach the disk with the next save.
+    // Kept in the prefs store under their own names. Level, Money and TutorialCompleted are saved
+    // to disk on every change; the others reach the disk with the next save.
     Property<bool> SoundEnabled{true};
     Property<bool> VibrationEnabled{true};
     /// Rounds won so far: the position in the level sequence of the next level to load.

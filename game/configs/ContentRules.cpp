@@ -50,9 +50,15 @@ std::string DeclaredType(const fs::path& file) {
 } // namespace
 
 void CheckLevelsConfig(const LevelsConfig& levels, std::vector<ContentProblem>& problems) {
-    if (!levels.ShowInterval()) return;
     ContentProblem p;
     p.File = levels.AssetPath();
+    if (levels.Levels.empty()) {
+        // The game cannot start a round without a level.
+        p.Field = "Levels";
+        p.Text = "the list of levels is empty; the game needs at least one";
+        problems.push_back(p);
+    }
+    if (!levels.ShowInterval()) return;
     p.Field = "Interval";
     if (levels.Levels.empty()) {
         p.Text = "WhenAllLevelsCompletedChoose picks from Interval, but Levels is empty";

@@ -82,7 +82,7 @@ void UIConfetti::Place(Piece& p, float fade) {
 }
 
 void UIConfetti::Describe(Assets::Fields<UIConfetti>& f) {
-    f.Field("_count", &UIConfetti::_count)
+    f.Field("_count", &UIConfetti::_count, 0, 2000)
         .Field("_duration", &UIConfetti::_duration)
         .Field("_speedMin", &UIConfetti::_speedMin)
         .Field("_speedMax", &UIConfetti::_speedMax)

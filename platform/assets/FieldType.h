@@ -108,6 +108,10 @@ public:
     void Error(std::string text);
     /// The field path as shown in messages ("Levels[2].Target").
     std::string FieldPath() const;
+    /// How many fields and list items deep the reader is; values nested deeper than kMaxDepth are
+    /// refused.
+    size_t Depth() const { return _fieldPath.size(); }
+    static constexpr size_t kMaxDepth = 256;
 
     /// Names the current field while nested values are read.
     class FieldScope {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace Platform::Assets {
 
@@ -441,6 +443,11 @@ void ReportDuplicateField(const std::string& type, const std::string& field) {
 bool ReadDescribedObject(const TypeDescription& d, const std::string& typeName, const Json& in, void* object,
                          ReadContext& ctx) {
     if (!ExpectObject(in, ctx)) return false;
+    // A struct may hold a list of itself; a bound on the nesting keeps a runaway file off the stack.
+    if (ctx.Depth() > ReadContext::kMaxDepth) {
+        ctx.Error("values are nested more than " + std::to_string(ReadContext::kMaxDepth) + " deep");
+        return false;
+    }
     bool ok = true;
     for (auto it = in.begin(); it != in.end(); ++it) {
         const FieldInfo* f = d.Find(it.key());
@@ -513,6 +520,46 @@ SceneObject* ResolveObjectRef(const std::string& path, ReadContext& ctx) {
     return o;
 }
 
+} // namespace Detail
+
+namespace Detail {
+namespace {
+class RangedType final : public FieldType {
+public:
+    RangedType(const FieldType& inner, double min, double max) : Inner(inner), Min(min), Max(max) {}
+    FieldKind Kind() const override { return Inner.Kind(); }
+    std::string Name() const override { return Inner.Name(); }
+    bool Read(const Json& in, void* value, ReadContext& ctx) const override {
+        if (!Inner.Read(in, nullptr, ctx)) return false;
+        const double v = in.get<double>();
+        if (v < Min || v > Max) {
+            ctx.Error("expected " + Number(Min) + ".." + Number(Max) + ", got " + Number(v));
+            return false;
+        }
+        return Inner.Read(in, value, ctx);
+    }
+    Json Write(const void* value, const WriteContext& ctx) const override { return Inner.Write(value, ctx); }
+
+    const FieldType& Inner;
+    const double Min, Max;
+
+private:
+    static std::string Number(double v) {
+        Json j = v == double(int64_t(v)) ? Json(int64_t(v)) : Json(v);
+        return j.dump();
+    }
+};
+} // namespace
+
+const FieldType& RangedFieldType(const FieldType& inner, double min, double max) {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<RangedType>> made;
+    std::lock_guard lock(mutex);
+    for (auto& r : made)
+        if (&r->Inner == &inner && r->Min == min && r->Max == max) return *r;
+    made.push_back(std::make_unique<RangedType>(inner, min, max));
+    return *made.back();
+}
 } // namespace Detail
 
 } // namespace Platform::Assets

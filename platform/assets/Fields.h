@@ -59,6 +59,8 @@ template <class T> const TypeDescription& DescriptionOf();
 
 namespace Detail {
 void ReportDuplicateField(const std::string& type, const std::string& field);
+/// `inner` (a number type) limited to [min, max]; made once per distinct range, kept for good.
+const FieldType& RangedFieldType(const FieldType& inner, double min, double max);
 /// Reads a JSON object into the described fields (`object` null: check only).
 bool ReadDescribedObject(const TypeDescription& d, const std::string& typeName, const Json& in, void* object,
                          ReadContext& ctx);
@@ -87,6 +89,16 @@ public:
     template <class M, class C>
     requires std::is_base_of_v<C, T> Fields& Field(std::string name, M C::*member) {
         Add({std::move(name), &FieldTraits<M>::Type(),
+             [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); }});
+        return *this;
+    }
+
+    /// A number field that must lie in [min, max]; anything else is refused at load with a message
+    /// giving the range (counts that would make the game run out of memory, for one).
+    template <class M, class C>
+    requires(std::is_base_of_v<C, T> && std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) Fields&
+        Field(std::string name, M C::*member, M min, M max) {
+        Add({std::move(name), &Detail::RangedFieldType(FieldTraits<M>::Type(), double(min), double(max)),
              [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); }});
         return *this;
     }

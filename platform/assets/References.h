@@ -116,6 +116,12 @@ requires(std::is_same_v<T, SceneObject> || std::is_base_of_v<Behaviour, T>) stru
                 }
                 *value = Ref<T>(component);
             }
+            // Whatever the check allowed must also hold in the copy: an empty reference here would
+            // pass unnoticed until the game needs it.
+            if (!*value) {
+                ctx.Error("reference '" + path + "' came out empty in this copy");
+                return false;
+            }
             return true;
         }
         Json WriteValue(const Ref<T>& value, const WriteContext& ctx) const override {

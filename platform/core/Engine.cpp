@@ -488,6 +488,8 @@ void Engine::Frame(float realDelta) {
             }
         }
     }
+    // A run that is killed keeps its trace up to the last whole frame.
+    Trace::Flush();
 }
 
 void Engine::Quit() {

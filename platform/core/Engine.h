@@ -157,6 +157,9 @@ public:
     /// Destroys every object (OnDeactivate, OnDestroy); the destructor calls it too.
     void Shutdown();
     bool QuitRequested() const { return _quitRequested; }
+    /// What the run's process should exit with (0 unless something failed; the highest set wins).
+    void SetExitStatus(int status) { _exitStatus = status > _exitStatus ? status : _exitStatus; }
+    int ExitStatus() const { return _exitStatus; }
 
     /// The engine's own extension slots, keyed by type (physics world, renderer, ...).
     template <class T> T* Service() const {
@@ -216,6 +219,7 @@ private:
     std::unordered_map<std::string, SceneBuilder> _sceneBuilders;
     SceneBuilder _sceneProvider;
     std::vector<std::pair<std::string, LoadSceneMode>> _pendingLoads;
+    int _exitStatus = 0;
 
     std::vector<Behaviour*> _lists[4];
     bool _listsDirty = false;

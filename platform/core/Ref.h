@@ -13,7 +13,9 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
-        if (target && target->IsAlive()) {
+        // The object's own life, not a same-named method of T (a particle system's IsAlive asks
+        // whether particles are alive).
+        if (target && static_cast<const Object*>(target)->IsAlive()) {
             _token = target->Token();
             _target = target;
         }

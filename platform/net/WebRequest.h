@@ -1,8 +1,9 @@
 #pragma once
-// GET requests carried out in the background (libcurl). The main thread owns every request
-// object: results are handed over once per frame by WebRequests (an engine module), so game
-// code polls IsDone() from its tick or routine and never blocks a frame.
+// One web request. The main thread owns every request object: outcomes are handed over once per
+// frame by the engine's WebRequests service, so game code polls IsDone() from its tick or routine
+// and never blocks a frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,9 +13,12 @@ class WebRequests;
 
 class WebRequest {
 public:
-    /// Starts a GET of `url` (http or https only) with a time limit in real seconds.
-    /// Needs a WebRequests service on the current engine.
+    /// Starts a GET of `url` (http or https only) with a time limit in real seconds through the
+    /// current engine's WebRequests service; without one it completes at once with an error.
     static std::shared_ptr<WebRequest> Get(const std::string& url, float timeoutSeconds);
+    /// The same for a POST of `body` with the Content-Type `contentType`.
+    static std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, std::string contentType,
+                                            float timeoutSeconds);
 
     const std::string& Url() const { return _url; }
     /// Completed, with or without an error.
@@ -28,8 +32,8 @@ public:
 
 private:
     friend class WebRequests;
+    static std::shared_ptr<WebRequest> Unserved(const std::string& url);
     std::string _url;
-    float _timeout = 0.0f;
     bool _done = false;
     bool _disposed = false;
     std::string _error;

@@ -1,199 +1,80 @@
 #include "platform/net/WebRequests.h"
 
-#include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 
-#include <curl/curl.h>
-
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace Platform::Net {
 
-namespace {
-size_t DiscardBody(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
-void GlobalInitOnce() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ok;
-}
-} // namespace
-
-struct WebRequests::Transfer {
-    CURLM* multi = nullptr;
-    std::unordered_map<uint64_t, CURL*> easy;
-
-    Transfer() : multi(curl_multi_init()) {}
-    ~Transfer() {
-        for (auto& [id, e] : easy) {
-            curl_multi_remove_handle(multi, e);
-            curl_easy_cleanup(e);
-        }
-        curl_multi_cleanup(multi);
-    }
-
-    void Start(const Job& job, std::vector<Result>& failed) {
-        CURL* e = curl_easy_init();
-        if (!e) {
-            failed.push_back({job.Id, "could not create a request", 0});
-            return;
-        }
-        curl_easy_setopt(e, CURLOPT_URL, job.Url.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        // Only web addresses: no file://, no other protocols, also not through redirects.
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        long ms = long(std::max(1.0f, job.Timeout * 1000.0f));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ms);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, DiscardBody);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(uintptr_t(job.Id)));
-        curl_multi_add_handle(multi, e);
-        easy[job.Id] = e;
-    }
-
-    void Cancel(uint64_t id) {
-        auto it = easy.find(id);
-        if (it == easy.end()) return;
-        curl_multi_remove_handle(multi, it->second);
-        curl_easy_cleanup(it->second);
-        easy.erase(it);
-    }
-
-    void Perform(int waitMs, std::vector<Result>& done) {
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        if (waitMs > 0 && running > 0) {
-            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
-            curl_multi_perform(multi, &running);
-        }
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            CURL* e = msg->easy_handle;
-            void* priv = nullptr;
-            curl_easy_getinfo(e, CURLINFO_PRIVATE, &priv);
-            uint64_t id = uint64_t(reinterpret_cast<uintptr_t>(priv));
-            long code = 0;
-            curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
-            std::string error;
-            if (msg->data.result != CURLE_OK)
-                error = curl_easy_strerror(msg->data.result);
-            else if (code >= 400)
-                error = "HTTP " + std::to_string(code);
-            done.push_back({id, error, code});
-            curl_multi_remove_handle(multi, e);
-            curl_easy_cleanup(e);
-            easy.erase(id);
-        }
-    }
-};
-
-WebRequests::WebRequests(Engine& engine, Mode mode) : _engine(engine), _mode(mode) {
-    GlobalInitOnce();
+WebRequests::WebRequests(Engine& engine) : _engine(engine) {
     _engine.SetService<WebRequests>(this);
     _engine.AddModule(this);
-    if (_mode == Mode::WorkerThread) {
-        _worker = std::thread([this] { WorkerLoop(); });
-    } else {
-        _transfer = std::make_unique<Transfer>();
-    }
 }
 
 WebRequests::~WebRequests() {
-    {
-        std::lock_guard lock(_mutex);
-        _stop = true;
-    }
-    _wake.notify_all();
-    if (_worker.joinable()) _worker.join();
-    _transfer.reset();
+    Detach();
+}
+
+void WebRequests::Detach() {
+    if (_detached) return;
+    _detached = true;
     for (auto& [id, weak] : _live)
         if (auto r = weak.lock()) r->_owner = nullptr;
+    _live.clear();
     _engine.RemoveModule(this);
     if (_engine.Service<WebRequests>() == this) _engine.SetService<WebRequests>(nullptr);
 }
 
-void WebRequests::Submit(const std::shared_ptr<WebRequest>& request) {
-    request->_id = _nextId++;
-    request->_owner = this;
-    _live[request->_id] = request;
-    {
-        std::lock_guard lock(_mutex);
-        _jobs.push_back({request->_id, request->_url, request->_timeout});
+std::shared_ptr<WebRequest> WebRequests::Get(const std::string& url, float timeoutSeconds) {
+    Request r;
+    r.Url = url;
+    r.Timeout = timeoutSeconds;
+    return Submit(std::move(r));
+}
+
+std::shared_ptr<WebRequest> WebRequests::Post(const std::string& url, std::string body,
+                                              std::string contentType, float timeoutSeconds) {
+    Request r;
+    r.Post = true;
+    r.Url = url;
+    r.Body = std::move(body);
+    r.ContentType = std::move(contentType);
+    r.Timeout = timeoutSeconds;
+    return Submit(std::move(r));
+}
+
+std::shared_ptr<WebRequest> WebRequests::Submit(Request request) {
+    auto r = std::make_shared<WebRequest>();
+    r->_url = request.Url;
+    request.Timeout = std::isfinite(request.Timeout) ? request.Timeout : 0.0f;
+    bool web = request.Url.rfind("http://", 0) == 0 || request.Url.rfind("https://", 0) == 0;
+    if (!web || _detached) {
+        r->_done = true;
+        r->_error = !web ? "not a web address: " + request.Url : "no web request service";
+        return r;
     }
-    _wake.notify_all();
+    request.Id = r->_id = _nextId++;
+    r->_owner = this;
+    _live[r->_id] = r;
+    Start(std::move(request));
+    return r;
 }
 
 void WebRequests::Cancel(uint64_t id) {
     _live.erase(id);
-    {
-        std::lock_guard lock(_mutex);
-        _cancels.push_back(id);
-    }
-    _wake.notify_all();
-}
-
-void WebRequests::Pump(bool block) {
-    std::deque<Job> jobs;
-    std::deque<uint64_t> cancels;
-    {
-        std::unique_lock lock(_mutex);
-        if (block && _jobs.empty() && _cancels.empty() && _transfer->easy.empty())
-            _wake.wait(lock, [&] { return _stop || !_jobs.empty() || !_cancels.empty(); });
-        jobs.swap(_jobs);
-        cancels.swap(_cancels);
-    }
-    std::vector<Result> done;
-    for (uint64_t id : cancels)
-        _transfer->Cancel(id);
-    for (auto& job : jobs)
-        if (std::find(cancels.begin(), cancels.end(), job.Id) == cancels.end()) _transfer->Start(job, done);
-    _transfer->Perform(block ? 20 : 0, done);
-    if (!done.empty()) {
-        std::lock_guard lock(_mutex);
-        for (auto& r : done)
-            _results.push_back(std::move(r));
-    }
-}
-
-void WebRequests::WorkerLoop() {
-    _transfer = std::make_unique<Transfer>();
-    for (;;) {
-        {
-            std::lock_guard lock(_mutex);
-            if (_stop) break;
-        }
-        Pump(true);
-    }
-    _transfer.reset();
+    Abandon(id);
 }
 
 void WebRequests::OnInput() {
-    if (_mode == Mode::MainThread) Pump(false);
-    Deliver();
-}
-
-void WebRequests::Deliver() {
-    std::deque<Result> results;
-    {
-        std::lock_guard lock(_mutex);
-        if (_results.empty()) return;
-        results.swap(_results);
-    }
-    for (auto& r : results) {
-        auto it = _live.find(r.Id);
+    _outcomes.clear();
+    TakeOutcomes(_outcomes);
+    for (Outcome& o : _outcomes) {
+        auto it = _live.find(o.Id);
         if (it == _live.end()) continue;
         if (auto request = it->second.lock()) {
             request->_done = true;
-            request->_error = std::move(r.Error);
-            request->_responseCode = r.Code;
+            request->_error = std::move(o.Error);
+            request->_responseCode = o.Code;
             request->_owner = nullptr;
         }
         _live.erase(it);
@@ -202,19 +83,30 @@ void WebRequests::Deliver() {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+WebRequests* CurrentService() {
+    return Engine::HasCurrent() ? Engine::Current().Service<WebRequests>() : nullptr;
+}
+} // namespace
+
+std::shared_ptr<WebRequest> WebRequest::Unserved(const std::string& url) {
+    auto r = std::make_shared<WebRequest>();
+    r->_url = url;
+    r->_done = true;
+    r->_error = "no web request service";
+    return r;
+}
+
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds) {
-    auto request = std::make_shared<WebRequest>();
-    request->_url = url;
-    request->_timeout = std::isfinite(timeoutSeconds) ? timeoutSeconds : 0.0f;
-    auto* service = Engine::HasCurrent() ? Engine::Current().Service<WebRequests>() : nullptr;
-    bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    if (!service || !web) {
-        request->_done = true;
-        request->_error = !service ? "no web request service" : "not a web address: " + url;
-        return request;
-    }
-    service->Submit(request);
-    return request;
+    WebRequests* service = CurrentService();
+    return service ? service->Get(url, timeoutSeconds) : Unserved(url);
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, std::string body,
+                                             std::string contentType, float timeoutSeconds) {
+    WebRequests* service = CurrentService();
+    return service ? service->Post(url, std::move(body), std::move(contentType), timeoutSeconds)
+                   : Unserved(url);
 }
 
 void WebRequest::Dispose() {

@@ -1,68 +1,77 @@
 #pragma once
-// The web request service. With a worker thread (the desktop default) libcurl runs there; in
-// main-thread mode (hosts without threads) the same non-blocking transfer is advanced once per
-// frame. Either way completions reach their WebRequest objects on the main thread, in OnInput.
+// The web request service: starts GET and POST requests and hands their outcomes to the
+// WebRequest objects on the main thread, once per frame (in OnInput), so game code polls IsDone()
+// from its tick or routine and never blocks a frame. A backend carries the requests out: the
+// desktop's is CurlWebRequests; a browser build brings its own. Main thread only.
 
 #include "platform/core/Engine.h"
 
-#include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Platform::Net {
 
 class WebRequest;
 
-class WebRequests final : public EngineModule {
+class WebRequests : public EngineModule {
 public:
-    enum class Mode { WorkerThread, MainThread };
-
     /// Registers itself as the engine's service and module; unregisters on destruction.
-    WebRequests(Engine& engine, Mode mode = Mode::WorkerThread);
+    explicit WebRequests(Engine& engine);
     ~WebRequests() override;
+    WebRequests(const WebRequests&) = delete;
+    WebRequests& operator=(const WebRequests&) = delete;
+
+    /// Starts a GET of `url` (http or https only) with a time limit in real seconds. The request
+    /// never completes inside the call; a bad address completes at once with an error.
+    std::shared_ptr<WebRequest> Get(const std::string& url, float timeoutSeconds);
+    /// Starts a POST of `body`, sent with the Content-Type `contentType`.
+    std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, std::string contentType,
+                                     float timeoutSeconds);
 
     void OnInput() override;
 
     /// Requests still running (not done, not disposed).
     size_t PendingCount() const { return _live.size(); }
 
+    /// What a backend carries out.
+    struct Request {
+        uint64_t Id = 0;
+        bool Post = false;
+        std::string Url;
+        std::string Body;
+        std::string ContentType;
+        float Timeout = 0.0f;
+    };
+    struct Outcome {
+        uint64_t Id = 0;
+        std::string Error; // empty on success
+        long Code = 0;
+    };
+
+protected:
+    virtual void Start(Request request) = 0;
+    /// The request is no longer wanted; its outcome, if any, is ignored.
+    virtual void Abandon(uint64_t id) = 0;
+    /// Moves the outcomes finished since the last call into `out` (empty on entry). Called once
+    /// per frame; a backend without threads advances its transfers here.
+    virtual void TakeOutcomes(std::vector<Outcome>& out) = 0;
+
+    /// Backends call this first in their destructor: requests still running stay undone.
+    void Detach();
+
 private:
     friend class WebRequest;
-    struct Job {
-        uint64_t Id;
-        std::string Url;
-        float Timeout;
-    };
-    struct Result {
-        uint64_t Id;
-        std::string Error;
-        long Code;
-    };
-
-    void Submit(const std::shared_ptr<WebRequest>& request);
+    std::shared_ptr<WebRequest> Submit(Request request);
     void Cancel(uint64_t id);
-    void WorkerLoop();
-    void Pump(bool block);
-    void Deliver();
 
     Engine& _engine;
-    Mode _mode;
-    std::unordered_map<uint64_t, std::weak_ptr<WebRequest>> _live; // main thread only
+    std::unordered_map<uint64_t, std::weak_ptr<WebRequest>> _live;
+    std::vector<Outcome> _outcomes; // reused every frame
     uint64_t _nextId = 1;
-
-    struct Transfer; // curl state, touched only by the transfer thread
-    std::unique_ptr<Transfer> _transfer;
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<Job> _jobs;
-    std::deque<uint64_t> _cancels;
-    std::deque<Result> _results;
-    bool _stop = false;
-    std::thread _worker;
+    bool _detached = false;
 };
 
 } // namespace Platform::Net

@@ -39,6 +39,10 @@ struct MinMaxColor {
     static void Describe(Assets::Fields<MinMaxColor>& f);
 };
 
+/// The most particles content may ask of one system, a burst or a second of emission: far above any
+/// effect, far below what would exhaust memory.
+inline constexpr int kMaxParticleCount = 100000;
+
 struct ParticleBurst {
     float Time = 0.0f; // seconds into each cycle of the system
     int Count = 10;

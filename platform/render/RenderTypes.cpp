@@ -39,8 +39,8 @@ void MinMaxColor::Describe(Assets::Fields<MinMaxColor>& f) {
 }
 void ParticleBurst::Describe(Assets::Fields<ParticleBurst>& f) {
     f.Field("Time", &ParticleBurst::Time)
-        .Field("Count", &ParticleBurst::Count)
-        .Field("Cycles", &ParticleBurst::Cycles)
+        .Field("Count", &ParticleBurst::Count, 0, kMaxParticleCount)
+        .Field("Cycles", &ParticleBurst::Cycles, 1, 1000)
         .Field("Interval", &ParticleBurst::Interval);
 }
 
@@ -76,10 +76,10 @@ void DescribeParticles(Fields<ParticleSystem>& f) {
         .Field("StartColor", &ParticleSystem::StartColor)
         .Field("GravityModifier", &ParticleSystem::GravityModifier)
         .Field("Drag", &ParticleSystem::Drag)
-        .Field("MaxParticles", &ParticleSystem::MaxParticles)
+        .Field("MaxParticles", &ParticleSystem::MaxParticles, 0, kMaxParticleCount)
         .Field("SimulationSpace", &ParticleSystem::Space)
         .Field("UseUnscaledTime", &ParticleSystem::UseUnscaledTime)
-        .Field("RateOverTime", &ParticleSystem::RateOverTime)
+        .Field("RateOverTime", &ParticleSystem::RateOverTime, 0.0f, float(kMaxParticleCount))
         .Field("Bursts", &ParticleSystem::Bursts)
         .Field("Shape", &ParticleSystem::Shape)
         .Field("ShapeAngle", &ParticleSystem::ShapeAngle)

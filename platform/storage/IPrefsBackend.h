@@ -17,8 +17,9 @@ using PrefsMap = std::map<std::string, PrefValue, std::less<>>;
 class IPrefsBackend {
 public:
     virtual ~IPrefsBackend() = default;
-    /// Every stored entry. Storage that cannot be read is reported once (an error naming it) and set
-    /// aside by the backend, which then starts empty; this never fails.
+    /// Every stored entry. Damaged storage is reported once (an error naming it) and set aside by
+    /// the backend, which then starts empty; storage that is only unavailable (full, locked,
+    /// read-only) is reported once and left untouched. This never fails.
     virtual PrefsMap Load() = 0;
     /// Replaces the stored entries with `entries` in one atomic step. False, with an error logged,
     /// when the write fails; what was stored before stays intact then.

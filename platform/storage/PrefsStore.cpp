@@ -96,6 +96,11 @@ double ShortestDouble(float f) {
 } // namespace
 
 bool PrefsStore::Save() {
+    if (_dirty) {
+        if (!_backend->Store(_entries)) return false;
+        _dirty = false;
+    }
+    // Traced only once stored, so the trace never shows values that are not on disk.
     if (Trace::IsOpen()) {
         nlohmann::json values = nlohmann::json::object();
         for (auto& [key, value] : _entries) {
@@ -108,9 +113,6 @@ bool PrefsStore::Save() {
         }
         Trace::Write({{"type", "prefs"}, {"values", std::move(values)}});
     }
-    if (!_dirty) return true;
-    if (!_backend->Store(_entries)) return false;
-    _dirty = false;
     return true;
 }
 

@@ -43,8 +43,8 @@ public:
     void DeleteAll();
 
     /// Writes every entry to the backend. False when the backend could not store them (its error
-    /// is logged; the entries stay in memory and the next Save tries again). Each call also writes
-    /// {"type": "prefs", "values": {...}} to the trace.
+    /// is logged; the entries stay in memory and the next Save tries again). Each call that
+    /// succeeds then writes {"type": "prefs", "values": {...}} to the trace.
     bool Save();
     bool HasUnsavedChanges() const { return _dirty; }
     const PrefsMap& Entries() const { return _entries; }

@@ -37,6 +37,11 @@ LocalHttpServer::~LocalHttpServer() {
     ::close(_listenFd);
 }
 
+std::string LocalHttpServer::LastRequest() const {
+    std::lock_guard lock(_mutex);
+    return _lastRequest;
+}
+
 std::string LocalHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
 }
@@ -53,9 +58,26 @@ void LocalHttpServer::Serve() {
             held.push_back(fd);
             continue;
         }
+        // The head, and the body as long as Content-Length says.
+        std::string received;
         char buffer[2048];
-        pollfd r{fd, POLLIN, 0};
-        if (::poll(&r, 1, 1000) > 0) (void)::recv(fd, buffer, sizeof buffer, 0);
+        for (;;) {
+            pollfd r{fd, POLLIN, 0};
+            if (::poll(&r, 1, 1000) <= 0) break;
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            received.append(buffer, size_t(n));
+            size_t head = received.find("\r\n\r\n");
+            if (head == std::string::npos) continue;
+            size_t length = 0;
+            if (size_t at = received.find("Content-Length: "); at != std::string::npos && at < head)
+                length = std::stoul(received.substr(at + 16));
+            if (received.size() >= head + 4 + length) break;
+        }
+        {
+            std::lock_guard lock(_mutex);
+            _lastRequest = received;
+        }
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(_delayMs);
         while (!_stop && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

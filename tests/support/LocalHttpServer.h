@@ -4,6 +4,7 @@
 // destroyed; it only ever listens on the loopback address.
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,8 @@ public:
     int Port() const { return _port; }
     std::string Url(const std::string& path = "/") const;
     int RequestCount() const { return _requests.load(); }
+    /// The raw text (head and body) of the last request answered.
+    std::string LastRequest() const;
 
 private:
     void Serve();
@@ -32,6 +35,8 @@ private:
     int _port = 0;
     std::atomic<bool> _stop{false};
     std::atomic<int> _requests{0};
+    mutable std::mutex _mutex;
+    std::string _lastRequest;
     std::thread _thread;
 };
 

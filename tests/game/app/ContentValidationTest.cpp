@@ -37,11 +37,12 @@ TEST(ContentValidationTest, RulesAndProjectSettingsAreChecked) {
         "Levels": [{"template": "templates/level1.json"}, {"template": "templates/level2.json"}]})");
     dir.Write("configs/empty.json",
               R"({"type": "LevelsConfig", "WhenAllLevelsCompletedChoose": "RandomFromInterval"})");
-    dir.Write("configs/fine.json", R"({"type": "LevelsConfig", "Interval": [5, 9]})");
+    dir.Write("configs/fine.json", R"({"type": "LevelsConfig", "Interval": [5, 9],
+        "Levels": [{"template": "templates/level1.json"}]})");
     dir.Write("project/physics.json", R"({"gravity": [0, -9.81]})");
     Validation v = Validate(dir.Path());
     EXPECT_EQ(v.Status, 1);
-    EXPECT_NE(v.Summary.find("6 files checked, 3 problems"), std::string::npos) << v.Summary << v.Problems;
+    EXPECT_NE(v.Summary.find("6 files checked, 4 problems"), std::string::npos) << v.Summary << v.Problems;
     for (const char* line : {
              "configs/levels.json: field 'Interval': Interval (1, 4) does not lie in the 2 levels (positions "
              "0..1); "
@@ -49,6 +50,7 @@ TEST(ContentValidationTest, RulesAndProjectSettingsAreChecked) {
              "configs/empty.json: field 'Interval': WhenAllLevelsCompletedChoose picks from Interval, but "
              "Levels is "
              "empty",
+             "configs/empty.json: field 'Levels': the list of levels is empty; the game needs at least one",
              "project/physics.json: ",
          })
         EXPECT_NE(v.Problems.find(line), std::string::npos) << line << "\n" << v.Problems;

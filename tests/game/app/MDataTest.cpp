@@ -49,33 +49,33 @@ TEST(MDataTest, FreshInstallStartsOnDefaultsAndWritesThemBack) {
     EXPECT_EQ(d.LevelIndicator.Value(), 0);
     EXPECT_EQ(d.CurrentDifficulty.Value(), 0);
 
-    // Every key is in the store; the flushes of Level and TutorialCompleted put the ones bound
-    // before them on disk.
+    // Every key is in the store; the flushes of Level, Money and TutorialCompleted put the ones
+    // bound before them on disk.
     for (const char* key : {"SoundEnabled", "VibrationEnabled", "Level", "Money", "TutorialCompleted",
                             "GamesPlayed", "RoundsPlayed", "WinsInARow", "LosesInARow"})
         EXPECT_TRUE(app.prefs->HasKey(key)) << key;
-    EXPECT_EQ(app.disk->Stored.size(), 5u);
+    EXPECT_EQ(app.disk->Stored.size(), 5u); // the keys bound up to TutorialCompleted
     EXPECT_EQ(std::get<int32_t>(app.disk->Stored.at("SoundEnabled")), 1);
 }
 
-TEST(MDataTest, OnlyLevelAndTutorialChangesReachTheDiskAtOnce) {
+TEST(MDataTest, OnlyLevelMoneyAndTutorialChangesReachTheDiskAtOnce) {
     AppStart app;
     MData& d = *app.data;
     auto onDisk = [&](const char* key) {
         auto it = app.disk->Stored.find(key);
         return it == app.disk->Stored.end() ? -1 : std::get<int32_t>(it->second);
     };
-    d.Money.SetValue(120);
     d.SoundEnabled.SetValue(false);
     d.GamesPlayed.SetValue(3);
-    EXPECT_EQ(app.prefs->GetInt("Money"), 120);
-    EXPECT_EQ(onDisk("Money"), 0);
+    EXPECT_EQ(onDisk("SoundEnabled"), 1);
     EXPECT_EQ(onDisk("GamesPlayed"), -1);
+    // A reward paid is on disk at once: a kill before the next win must not take it back.
+    d.Money.SetValue(120);
+    EXPECT_EQ(onDisk("Money"), 120);
+    EXPECT_EQ(onDisk("SoundEnabled"), 0);
 
     d.Level.SetValue(1);
     EXPECT_EQ(onDisk("Level"), 1);
-    EXPECT_EQ(onDisk("Money"), 120);
-    EXPECT_EQ(onDisk("SoundEnabled"), 0);
 
     d.WinsInARow.SetValue(2);
     d.TutorialCompleted.SetValue(true);

@@ -95,8 +95,19 @@ TEST(LevelsConfigTest, TheRuleReportsAnUsedIntervalOutsideTheList) {
 
     config.Levels.clear();
     Ketch::Configs::CheckLevelsConfig(config, problems);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[1].Text, "WhenAllLevelsCompletedChoose picks from Interval, but Levels is empty");
+}
+
+TEST(LevelsConfigTest, AnEmptyListOfLevelsIsReported) {
+    // It once passed validation, and the game then never showed a window.
+    LevelsConfig config;
+    config.WhenAllLevelsCompletedChoose = Choose::LoopAll;
+    std::vector<Platform::Assets::ContentProblem> problems;
+    Ketch::Configs::CheckLevelsConfig(config, problems);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].Text, "WhenAllLevelsCompletedChoose picks from Interval, but Levels is empty");
+    EXPECT_EQ(problems[0].Field, "Levels");
+    EXPECT_EQ(problems[0].Text, "the list of levels is empty; the game needs at least one");
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 
 #include "game/app/LevelData.h"
 #include "game/opponents/CBot.h"
-#include "game/opponents/CPatrolRoute.h"
+#include "game/opponents/CFinishZone.h"
+#include "platform/core/Log.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -37,7 +38,11 @@ TEST_P(LevelFilesTest, LoadsStartsOnTheGroundAndLeadsToTheFinish) {
     EXPECT_TRUE(library.Problems().empty()) << problems;
     ASSERT_TRUE(level_template->RootHas<Ketch::AppManagers::LevelData>());
 
+    // Every reference the file names resolves in the copy (a failure there is logged as an error).
+    Log::StartCapture();
     SceneObject& root = level_template->Instantiate(rt.GetEngine(), Vec3(0.0f), Quat(1, 0, 0, 0));
+    EXPECT_EQ(Log::CountCaptured(LogLevel::Error), 0u);
+    Log::StopCapture();
     rt.Step(3);
     auto* data = root.GetComponent<Ketch::AppManagers::LevelData>();
     ASSERT_NE(data->PlayerSpawnPoint.Get(), nullptr) << "a spawn point";
@@ -57,6 +62,12 @@ TEST_P(LevelFilesTest, LoadsStartsOnTheGroundAndLeadsToTheFinish) {
     ASSERT_NE(trigger, nullptr);
     EXPECT_TRUE(trigger->IsTrigger());
     EXPECT_EQ(zone->Object().Layer(), physics.NameToLayer("Zone"));
+    auto* finish = zone->Object().GetComponent<Ketch::Components::CFinishZone>();
+    ASSERT_NE(finish, nullptr);
+    // Both money fountains, although neither plays yet.
+    ASSERT_EQ(finish->MoneyFountainsPS.size(), 2u);
+    for (const auto& fountain : finish->MoneyFountainsPS)
+        EXPECT_NE(fountain.Get(), nullptr) << "a money fountain";
 
     auto* surface = root.GetComponent<Navigation::NavMeshSurface>();
     ASSERT_NE(surface, nullptr);

@@ -378,4 +378,38 @@ TEST_F(ContentTest, ValidationReportsEveryProblemOnce) {
     EXPECT_NE(summary2.str().find("2 files checked, 0 problems"), std::string::npos) << summary2.str();
 }
 
+TEST_F(ContentTest, ObjectsNestedTooDeepAreRefusedNotACrash) {
+    // 13 000 levels of children once overflowed the stack.
+    std::string deep;
+    for (int i = 0; i < 13000; ++i)
+        deep += R"({"name": "N", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 13000; ++i)
+        deep += "]}";
+    dir.Write("templates/deep.json", deep);
+    dir.Write("scenes/Deep.json", R"({"objects": [)" + deep + "]}");
+    ContentLibrary lib(dir.Path(), types);
+    EXPECT_EQ(lib.LoadTemplate("templates/deep.json"), nullptr);
+    EXPECT_EQ(lib.LoadScene("Deep"), nullptr);
+    const std::string text = AllMessages(lib);
+    EXPECT_NE(text.find("templates/deep.json: object 'N/N/N/N"), std::string::npos) << text.substr(0, 300);
+    EXPECT_NE(text.find("field 'children': objects are nested more than 256 deep"), std::string::npos);
+    EXPECT_NE(text.find("scenes/Deep.json: object 'N/N/N"), std::string::npos);
+    EXPECT_EQ(lib.Problems().size(), 2u);
+
+    // The same for a value type that holds a list of itself.
+    std::string nested;
+    for (int i = 0; i < 13000; ++i)
+        nested += R"({"Children": [)";
+    for (int i = 0; i < 13000; ++i)
+        nested += "]}";
+    std::vector<ContentProblem> problems;
+    ReadContext ctx;
+    ctx.Problems = &problems;
+    Fixture::Inner inner;
+    EXPECT_FALSE(FieldTypeOf<Fixture::Inner>().Read(Json::parse(nested), &inner, ctx));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Text, "values are nested more than 256 deep");
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -40,8 +43,10 @@ TEST(KetchValidationTest, ValidateContentExitsZeroOnlyWithoutProblems) {
         EXPECT_NE(broken.Err.find(line), std::string::npos) << line << "\n" << broken.Err;
 
     RunResult nowhere = RunKetch({"--validate-content", "--content", (dir / "absent").string()}, dir);
-    EXPECT_EQ(nowhere.Status, 1);
-    EXPECT_NE(nowhere.Err.find("is not a directory"), std::string::npos) << nowhere.Err;
+    EXPECT_EQ(nowhere.Status, 2);
+    EXPECT_NE(nowhere.Err.find("the content folder '" + (dir / "absent").string() + "' does not exist"),
+              std::string::npos)
+        << nowhere.Err;
 }
 
 TEST(KetchValidationTest, HeadlessRunLoadsTheMainSceneAndSavesPrefs) {
@@ -64,6 +69,39 @@ TEST(KetchValidationTest, HeadlessRunLoadsTheMainSceneAndSavesPrefs) {
     EXPECT_NE(broken.Err.find("template 'templates/barrel.json' does not exist"), std::string::npos)
         << broken.Err;
     EXPECT_NE(broken.Err.find("Scene 'MainScene' could not be loaded"), std::string::npos) << broken.Err;
+}
+
+// The game's own content with one level broken: the boot fails loudly instead of showing the
+// loading screen for ever.
+TEST(KetchValidationTest, AMainSceneThatDoesNotLoadEndsAHeadlessRunWithItsProblems) {
+    TempDir dir;
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::copy(std::string(KETCH_SOURCE_DIR) + "/content", content,
+                          std::filesystem::copy_options::recursive);
+    std::string level = TempDir::Read(content / "levels/Level2.json");
+    level.insert(level.find('\n') + 1, "  \"name\" \"Level2\",\n"); // line 2 lacks its colon
+    dir.Write("content/levels/Level2.json", level);
+    const std::string trace = (dir / "trace.jsonl").string();
+    RunResult run = RunKetch({"--headless", "--seconds", "20", "--content", content.string(), "--data-dir",
+                              (dir / "data").string(), "--trace", trace},
+                             dir);
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find("levels/Level2.json:2:"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("The game cannot start: levels/Level2.json:2:"), std::string::npos) << run.Err;
+    const std::string lines = TempDir::Read(trace);
+    EXPECT_NE(lines.find(R"("event":"boot-failed")"), std::string::npos) << lines;
+    // It ends at once, not after the 20 seconds.
+    auto last = nlohmann::json::parse(lines.substr(lines.rfind('{')));
+    EXPECT_LT(last["time"].get<double>(), 1.0) << lines;
+}
+
+TEST(KetchValidationTest, ARecordingThatCannotBeWrittenIsRefusedAtStart) {
+    TempDir dir;
+    RunResult run = RunKetch({"--headless", "--frames", "3", "--content", Fixture("good"), "--record",
+                              (dir / "no/such/run.json").string()},
+                             dir);
+    EXPECT_EQ(run.Status, 2) << run.Err;
+    EXPECT_NE(run.Err.find("cannot write the recording"), std::string::npos) << run.Err;
 }
 
 } // namespace

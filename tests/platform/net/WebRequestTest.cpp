@@ -1,10 +1,11 @@
 #include "platform/net/WebRequest.h"
-#include "platform/net/WebRequests.h"
+#include "platform/net/CurlWebRequests.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -26,7 +27,7 @@ bool StepUntilDone(TestRuntime& rt, WebRequest& request, double realSeconds) {
     return request.IsDone();
 }
 
-class WebRequestTest : public ::testing::TestWithParam<WebRequests::Mode> {};
+class WebRequestTest : public ::testing::TestWithParam<CurlWebRequests::Mode> {};
 
 TEST_P(WebRequestTest, OutcomesAgainstALocalServer) {
     struct Case {
@@ -44,7 +45,7 @@ TEST_P(WebRequestTest, OutcomesAgainstALocalServer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestRuntime rt;
-        WebRequests service(rt.GetEngine(), GetParam());
+        CurlWebRequests service(rt.GetEngine(), GetParam());
         LocalHttpServer server(c.behaviour, c.status);
         auto request = WebRequest::Get(server.Url(), c.timeout);
         EXPECT_FALSE(request->IsDone()); // never completes inside Get
@@ -54,9 +55,24 @@ TEST_P(WebRequestTest, OutcomesAgainstALocalServer) {
     }
 }
 
+TEST_P(WebRequestTest, APostCarriesItsBodyAndContentType) {
+    TestRuntime rt;
+    CurlWebRequests service(rt.GetEngine(), GetParam());
+    LocalHttpServer server(LocalHttpServer::Behaviour::Answer, 200);
+    auto request =
+        WebRequest::Post(server.Url("/collect"), R"({"event":"level_start"})", "application/json", 3.0f);
+    ASSERT_TRUE(StepUntilDone(rt, *request, 5.0));
+    EXPECT_EQ(request->Error(), "");
+    EXPECT_EQ(request->ResponseCode(), 200);
+    const std::string seen = server.LastRequest();
+    EXPECT_EQ(seen.rfind("POST /collect ", 0), 0u) << seen;
+    EXPECT_NE(seen.find("Content-Type: application/json"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(R"({"event":"level_start"})"), std::string::npos) << seen;
+}
+
 TEST_P(WebRequestTest, DisposeAbandonsARunningRequest) {
     TestRuntime rt;
-    WebRequests service(rt.GetEngine(), GetParam());
+    CurlWebRequests service(rt.GetEngine(), GetParam());
     LocalHttpServer server(LocalHttpServer::Behaviour::Answer, 200, 300);
     auto request = WebRequest::Get(server.Url(), 3.0f);
     rt.Step();
@@ -71,14 +87,47 @@ TEST_P(WebRequestTest, DisposeAbandonsARunningRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WebRequestTest,
-                         ::testing::Values(WebRequests::Mode::WorkerThread, WebRequests::Mode::MainThread));
+                         ::testing::Values(CurlWebRequests::Mode::WorkerThread,
+                                           CurlWebRequests::Mode::MainThread));
+
+// Quitting while a name lookup does not answer: the service goes at once, and its worker finishes
+// on its own once the lookup returns.
+TEST(WebRequestQuit, QuittingDoesNotWaitForANameLookup) {
+    std::atomic<bool> lookupAnswers{false};
+    std::atomic<int> lookups{0};
+    TestRuntime rt;
+    auto service = std::make_unique<CurlWebRequests>(rt.GetEngine());
+    service->SetBeforeNameLookup([&] {
+        ++lookups;
+        // Answers after a few seconds at the latest, so a quit that waits shows as a failure.
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!lookupAnswers && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    auto request = WebRequest::Get("http://never-answers.invalid/", 30.0f);
+    for (int i = 0; i < 500 && lookups == 0; ++i) {
+        rt.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(lookups, 1);
+    auto start = std::chrono::steady_clock::now();
+    service.reset();
+    double quitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(quitMs, 1000.0); // about 50 ms; the slack is for loaded machines
+    EXPECT_FALSE(request->IsDone());
+    lookupAnswers = true;
+    for (int i = 0; i < 2000 && CurlWebRequests::LingeringWorkers() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(CurlWebRequests::LingeringWorkers(), 0);
+}
 
 TEST(WebRequestRules, OnlyWebAddressesAndAServiceAreAccepted) {
     TestRuntime rt;
     auto noService = WebRequest::Get("http://127.0.0.1:1/", 1.0f);
     EXPECT_TRUE(noService->IsDone());
     EXPECT_FALSE(noService->Error().empty());
-    WebRequests service(rt.GetEngine());
+    CurlWebRequests service(rt.GetEngine());
     auto file = WebRequest::Get("file:///etc/passwd", 1.0f);
     EXPECT_TRUE(file->IsDone());
     EXPECT_NE(file->Error().find("not a web address"), std::string::npos);

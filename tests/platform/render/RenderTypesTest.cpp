@@ -86,6 +86,12 @@ TEST(RenderTypesTest, BadNamesAreReported) {
         {R"({"type": "ParticleSystem", "Shape": "Star"})", "field 'Shape'"},
         {R"({"type": "ParticleSystem", "StartSpeed": 5})", "field 'StartSpeed'"},
         {R"({"type": "SceneRenderSettings", "FogMode": "Thick"})", "field 'FogMode'"},
+        // Counts that would exhaust memory are refused at load with the range.
+        {R"({"type": "ParticleSystem", "MaxParticles": 2000000000})",
+         "field 'MaxParticles': expected 0..100000, got 2000000000"},
+        {R"({"type": "ParticleSystem", "RateOverTime": -1})", "field 'RateOverTime': expected 0..100000, got -1"},
+        {R"({"type": "ParticleSystem", "Bursts": [{"Count": 1000000}]})",
+         "field 'Bursts[0].Count': expected 0..100000, got 1000000"},
     };
     for (const Case& c : cases) {
         RenderScene s;

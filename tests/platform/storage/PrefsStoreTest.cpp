@@ -2,6 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/storage/SqlitePrefsBackend.h"
+#include "tests/platform/storage/FaultVfs.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 
 using namespace Platform;
 using namespace Platform::Storage;
+using Platform::Testing::Fault;
+using Platform::Testing::FaultVfs;
 using Platform::Testing::TempDir;
 
 namespace {
@@ -123,6 +126,7 @@ TEST_F(PrefsStoreTest, DamagedFileIsReportedOnceSetAsideAndReplaced) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove(dir / "prefs.db.damaged");
         std::filesystem::remove(file);
+        std::filesystem::remove(dir / "prefs.db-wal");
         if (c.Bytes.empty())
             MakeForeignDatabase(file);
         else
@@ -141,6 +145,98 @@ TEST_F(PrefsStoreTest, DamagedFileIsReportedOnceSetAsideAndReplaced) {
         EXPECT_EQ(Open()->GetInt("Level"), 1);
         EXPECT_EQ(Errors(), 1u);
     }
+}
+
+TEST_F(PrefsStoreTest, EachSetAsideKeepsItsOwnCopy) {
+    std::vector<std::string> damaged;
+    for (int start = 0; start < 3; ++start) {
+        damaged.push_back(std::string(3000 + size_t(start), char('a' + start)));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged.back();
+        std::filesystem::remove(dir / "prefs.db-wal");
+        auto store = Open();
+        store->SetInt("Level", start);
+        EXPECT_TRUE(store->Save());
+    }
+    EXPECT_EQ(TempDir::Read(dir / "prefs.db.damaged"), damaged[0]);
+    EXPECT_EQ(TempDir::Read(dir / "prefs.db.damaged.2"), damaged[1]);
+    EXPECT_EQ(TempDir::Read(dir / "prefs.db.damaged.3"), damaged[2]);
+    EXPECT_EQ(Errors("it is set aside as '" + (dir / "prefs.db.damaged.3").string() + "'"), 1u);
+}
+
+// A store that cannot be opened for a reason other than damage is left exactly as it is, the game
+// plays on from what it holds, says so once, and saves again once the fault is gone.
+TEST_F(PrefsStoreTest, FaultsThatAreNotDamageKeepTheStore) {
+    FaultVfs::Install();
+    struct Case {
+        const char* Name;
+        Fault What;
+    };
+    const Case cases[] = {
+        {"full disk", Fault::DiskFull},
+        {"lock held elsewhere", Fault::Locked},
+        {"read-only data directory", Fault::ReadOnlyDirectory},
+    };
+    auto open = [&] {
+        return std::make_unique<PrefsStore>(std::make_unique<SqlitePrefsBackend>(file, FaultVfs::kName, 0));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file.string() + suffix);
+        {
+            auto store = open();
+            store->SetInt("Level", 7);
+            store->SetInt("Money", 350);
+            ASSERT_TRUE(store->Save());
+        }
+        const std::string before = TempDir::Read(file);
+        Log::ClearCaptured();
+        FaultVfs::Set(c.What);
+        // Two starts during the fault, each playing a little and failing to save.
+        for (int start = 0; start < 2; ++start) {
+            auto store = open();
+            EXPECT_EQ(store->GetInt("Level"), 7);
+            store->SetInt("Money", store->GetInt("Money") + 10);
+            EXPECT_FALSE(store->Save());
+            EXPECT_FALSE(store->Save());
+        }
+        FaultVfs::Set(Fault::None);
+        EXPECT_EQ(TempDir::Read(file), before);
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db.damaged"));
+        EXPECT_EQ(Errors(), 2u); // once per start
+        EXPECT_EQ(Errors("set aside"), 0u);
+        EXPECT_EQ(Errors("damaged"), 0u);
+
+        // With the fault gone the progress is back, and saving works again.
+        auto store = open();
+        EXPECT_EQ(store->GetInt("Level"), 7);
+        EXPECT_EQ(store->GetInt("Money"), 350);
+        store->SetInt("Money", 360);
+        EXPECT_TRUE(store->Save());
+        EXPECT_EQ(Errors(), 2u);
+    }
+}
+
+TEST_F(PrefsStoreTest, ASaveRetriedAfterTheFaultClearsKeepsTheRunsProgress) {
+    FaultVfs::Install();
+    auto open = [&] {
+        return std::make_unique<PrefsStore>(std::make_unique<SqlitePrefsBackend>(file, FaultVfs::kName, 0));
+    };
+    {
+        auto store = open();
+        store->SetInt("Money", 100);
+        ASSERT_TRUE(store->Save());
+    }
+    FaultVfs::Set(Fault::DiskFull);
+    auto store = open();
+    store->SetInt("Money", 140);
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    FaultVfs::Set(Fault::None);
+    EXPECT_TRUE(store->Save());
+    store.reset();
+    EXPECT_EQ(open()->GetInt("Money"), 140);
+    EXPECT_EQ(Errors("could not be saved"), 0u); // the start already said so
 }
 
 TEST_F(PrefsStoreTest, KilledWhileSavingLeavesOldOrNewValues) {
@@ -198,11 +294,19 @@ TEST_F(PrefsStoreTest, EverySaveIsTraced) {
     store->SetString("Name", "K");
     store->Save();
     store->Save(); // nothing changed, still traced
+    // A save that fails traces nothing: the trace shows only values that are stored.
+    FaultVfs::Install();
+    FaultVfs::Set(Fault::DiskFull);
+    auto failing =
+        std::make_unique<PrefsStore>(std::make_unique<SqlitePrefsBackend>(file, FaultVfs::kName, 0));
+    failing->SetInt("Level", 3);
+    EXPECT_FALSE(failing->Save());
+    FaultVfs::Set(Fault::None);
     Trace::Close();
     std::ifstream in(trace);
     std::vector<nlohmann::json> events;
     for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line));
+        if (auto e = nlohmann::json::parse(line); e["type"] == "prefs") events.push_back(e);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["type"], "prefs");
     EXPECT_EQ(events[0]["values"], nlohmann::json::parse(R"({"Level": 2, "Volume": 0.1, "Name": "K"})"));

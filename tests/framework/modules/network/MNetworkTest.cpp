@@ -1,6 +1,6 @@
 #include "framework/modules/network/MNetwork.h"
 #include "framework/core/managers/Managers.h"
-#include "platform/net/WebRequests.h"
+#include "platform/net/CurlWebRequests.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestRuntime.h"
 
@@ -27,7 +27,7 @@ namespace {
 
 struct NetworkFixture {
     TestRuntime rt;
-    Net::WebRequests requests{rt.GetEngine()};
+    Net::CurlWebRequests requests{rt.GetEngine()};
     LocalHttpServer server;
     MNetwork* network = nullptr;
     std::vector<Status> published;
