@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/rx/FrameStreams.h"
 #include "platform/ui/Graphic.h"
 
@@ -171,6 +172,13 @@ void ESRagdoll::OnEntityRegistered(Entity& entity) {
             body->SetKinematic(true);
         }
         if (auto* collider = c->MainCollider.Get()) collider->SetTrigger(true);
+        // The soft shadow goes with the body that flies, not with the spot where it stood.
+        auto* rootShadow = c->GetComponent<Render::BlobShadow>();
+        auto* bodyShadow = c->RagdollRoot ? c->RagdollRoot->GetComponent<Render::BlobShadow>() : nullptr;
+        if (rootShadow && bodyShadow) {
+            rootShadow->SetEnabled(false);
+            bodyShadow->SetEnabled(true);
+        }
         // The far-away freezing of dead bodies binds here once enemies have a distance optimisation.
     }));
     AddToEntityDisposable(entity, ragdoll->AddHitForce.Subscribe([r](const Vec3& v) {
