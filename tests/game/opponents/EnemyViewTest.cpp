@@ -99,7 +99,9 @@ TEST(EnemyViewTest, TheIndicatorPopsOncePerShowingAndAgainAfterItHid) {
     s.bot->NoticedPlayer.OnNext(); // while showing: nothing starts again
     s.rt.Step();
     EXPECT_GT(s.Scale(), 0.9f);
-    s.rt.StepSeconds(2.0);
+    const CEnemyView& v = *s.view;
+    s.rt.StepSeconds(v.AIAnimationStartDelay + 2.0f * (v.AIScaleUpDuration + v.AIScaleDownDuration) +
+                     v.AIShowDuration);
     EXPECT_FALSE(indicator.ActiveSelf());
     s.bot->NoticedPlayer.OnNext();
     EXPECT_TRUE(indicator.ActiveSelf());
