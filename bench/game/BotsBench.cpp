@@ -145,17 +145,26 @@ struct Floor {
 
 void BM_Level(benchmark::State& state, const char* level) {
     for (auto _ : state) {
-        Game game(level);
-        if (game.bots == 0) {
-            state.SkipWithError("the level has no bots (did it load?)");
-            return;
+        // One engine at a time: the game's goes before the floor's is made.
+        Measured play;
+        int bots = 0;
+        {
+            Game game(level);
+            bots = game.bots;
+            if (bots == 0) {
+                state.SkipWithError("the level has no bots (did it load?)");
+                return;
+            }
+            play = Frames(kFrames, [&] { game.rt.Step(); });
         }
-        const Measured play = Frames(kFrames, [&] { game.rt.Step(); });
-        Floor floor(level);
-        floor.rt.Step(kWarmUp / 4);
-        const Measured bare = Frames(kFrames, [&] { floor.Frame(); });
+        Measured bare;
+        {
+            Floor floor(level);
+            floor.rt.Step(kWarmUp / 4);
+            bare = Frames(kFrames, [&] { floor.Frame(); });
+        }
         state.SetIterationTime(play.MedianMs / 1000.0);
-        state.counters["bots"] = double(game.bots);
+        state.counters["bots"] = double(bots);
         state.counters["frame_ms_median"] = play.MedianMs;
         state.counters["floor_ms_median"] = bare.MedianMs;
         state.counters["ratio_to_floor"] = bare.MedianMs > 0.0 ? play.MedianMs / bare.MedianMs : 0.0;
