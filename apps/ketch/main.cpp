@@ -10,12 +10,14 @@
 #include "game/demos/CharacterDemo.h"
 #include "game/demos/RenderDemo.h"
 #include "game/demos/UIDemo.h"
+#include "platform/analytics/AnalyticsService.h"
 #include "platform/app/DebugOverlay.h"
 #include "platform/app/Host.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/WindowHost.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/DebugOptionsRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -28,6 +30,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PrefsStore.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UIRendererGL.h"
 #include "platform/ui/UISystem.h"
 
@@ -151,9 +154,10 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         // Services outlive the engine that uses them.
-        auto prefs = Storage::PrefsStore::OpenInDirectory(options.DataDir.empty()
-                                                              ? Storage::DefaultDataDirectory(kAppName)
-                                                              : std::filesystem::path(options.DataDir));
+        const std::filesystem::path dataDir = options.DataDir.empty()
+                                                  ? Storage::DefaultDataDirectory(kAppName)
+                                                  : std::filesystem::path(options.DataDir);
+        auto prefs = Storage::PrefsStore::OpenInDirectory(dataDir);
         Assets::ContentLibrary content(contentRoot);
         if (!options.Level.empty()) {
             if (const std::string error = UnknownLevel(content, options.Level); !error.empty()) {
@@ -173,6 +177,10 @@ int main(int argc, char** argv) {
         UI::UISystem ui(engine, DefaultFontPath(contentRoot));
         Audio::AudioSystem audio(engine, Audio::AudioSystem::DefaultBackend(options.Headless));
         Net::CurlWebRequests web(engine);
+        Analytics::AnalyticsService analytics(engine, dataDir);
+        content.RegisterLoader<UI::SpriteData>([](const std::filesystem::path& file, std::string& error) {
+            return std::const_pointer_cast<UI::SpriteData>(UI::LoadSprite(file.string(), error));
+        });
         Device::DesktopDevice device(options.Headless, "com.ketchstudio.ketch", options.WindowWidth,
                                      options.WindowHeight);
         engine.SetService<Device::DeviceServices>(&device);
@@ -182,12 +190,18 @@ int main(int argc, char** argv) {
         if (auto* window = dynamic_cast<WindowHost*>(host.get())) {
             uiRenderer = std::make_unique<UI::UIRendererGL>();
             renderer.AddOverlay([&](IVec2 size, const Mat4* viewProjection) {
-                uiRenderer->Draw(ui.BuildDrawLists(), size, viewProjection);
+                uiRenderer->Draw(ui.FrameDrawLists(), size, viewProjection);
                 return uiRenderer->DrawCalls();
             });
             overlay = std::make_unique<DebugOverlay>(window->NativeWindow());
-            renderer.AddOverlay([&](IVec2, const Mat4*) {
-                if (engine.GetInput().KeyDown(Key::F1)) overlay->Toggle();
+            renderer.AddOverlay([&, threeFingers = false](IVec2, const Mat4*) mutable {
+                // The overlay opens only where the developer panel was switched on: F1, or a
+                // three-finger tap on a touch screen.
+                const Input& input = engine.GetInput();
+                const bool tap = input.MostPointersDownThisFrame() >= 3 && !threeFingers;
+                threeFingers = input.MostPointersDownThisFrame() >= 3;
+                if (DebugOptionsRegistry::Instance().PanelEnabled() && (input.KeyDown(Key::F1) || tap))
+                    overlay->Toggle();
                 overlay->Draw(engine.GetTime().UnscaledDeltaTime() * 1000.0f,
                               int(renderer.Stats().DrawCalls));
                 return 0;
@@ -196,6 +210,7 @@ int main(int argc, char** argv) {
         InputRecording recording;
         Ketch::Boot::AutoPlayer autoPlayer;
         engine.FrameStarted = [&](Engine& e) {
+            DebugOptionsRegistry::Instance().RunRequested();
             if (!options.InputFile.empty()) script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
             if (options.Autoplay) autoPlayer.Step(e);
         };

@@ -3,19 +3,43 @@
 
 #include "bench/core/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <execinfo.h>
 #include <new>
+#include <unistd.h>
 
 namespace {
-size_t g_allocations = 0;
+std::atomic<size_t> g_allocations{0}; // worker threads allocate too
+bool g_trace = false;
+
+void Trace() {
+    if (!g_trace) return;
+    g_trace = false; // the stack walk must not report itself
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    const char line[] = "--- allocation\n";
+    (void)!write(2, line, sizeof line - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    g_trace = true;
 }
+} // namespace
 
 size_t AllocationCount() {
-    return g_allocations;
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
+void SetAllocationTrace(bool on) {
+    if (on) {
+        void* warm[1];
+        backtrace(warm, 1); // loads the unwinder before tracing starts
+    }
+    g_trace = on;
 }
 
 void* operator new(std::size_t size) {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -23,14 +47,16 @@ void* operator new[](std::size_t size) {
     return operator new(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     size_t a = size_t(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();

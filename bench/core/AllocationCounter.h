@@ -4,3 +4,5 @@
 #include <cstddef>
 
 std::size_t AllocationCount();
+/// While on, every allocation prints its call stack to stderr (finding what a frame allocates).
+void SetAllocationTrace(bool on);

@@ -1,44 +1,18 @@
 #include "framework/core/CorCol.h"
 
 #include "platform/core/Engine.h"
-#include "platform/tasks/Awaitables.h"
 
 namespace Loomwork::Core {
 
 using Platform::Tasks::Routine;
 
-namespace {
-float StepTime(TimeScaleType timeScale) {
-    const Platform::Time& time = Platform::GameTime();
-    switch (timeScale) {
-    case TimeScaleType::NORMAL:
-        return time.DeltaTime();
-    case TimeScaleType::UNSCALED:
-        return time.UnscaledDeltaTime();
-    case TimeScaleType::FIXED:
-        return time.FixedDeltaTime();
-    case TimeScaleType::FIXED_UNSCALED:
-        return time.FixedUnscaledDeltaTime();
-    }
-    return time.DeltaTime();
-}
-
-bool StepsWithPhysics(TimeScaleType timeScale) {
-    return timeScale == TimeScaleType::FIXED || timeScale == TimeScaleType::FIXED_UNSCALED;
-}
-} // namespace
-
 Routine CorCol::Run(float duration, TimeScaleType timeScale, ValueUpdate report, Action onComplete) {
-    float t = 0.0f;
-    for (;;) {
-        t += StepTime(timeScale) / duration;
+    Platform::Tasks::TimedSteps steps(duration, ToStepClock(timeScale));
+    do {
+        const float t = steps.Advance();
         if (report) report(t);
-        if (StepsWithPhysics(timeScale))
-            co_await Platform::Tasks::NextPhysicsStep();
-        else
-            co_await Platform::Tasks::NextFrame();
-        if (!(t < 1.0f)) break; // also ends a t that is not a number (a duration of 0)
-    }
+        co_await steps.Wait();
+    } while (!steps.Done());
     if (onComplete) onComplete();
 }
 

@@ -3,12 +3,10 @@
 // until it is started on a behaviour (Platform::Tasks::StartRoutine) or awaited by another routine;
 // stopping it, or deactivating the behaviour, ends it without its completion action.
 //
-// Stepping: t starts at 0; each step adds (the step's time on the chosen clock) / duration to t,
-// reports t (or curve(t)), then waits one frame (or one physics step for the FIXED clocks); while t
-// is below 1 it steps again, otherwise the completion runs. So the first report comes at once, the
-// completion one wait after the last report, and t is not clamped (the last report is usually a
-// little above 1). With a duration of 0 it reports once and completes after one wait. A clock that
-// stands still (time scale 0 on the scaled clocks) keeps it running without progress.
+// Stepping is Platform::Tasks::TimedSteps (the same as the UI tweens and the fade overlay): t is
+// reported (or curve(t)) once at once and then after every frame (or physics step on the FIXED
+// clocks) until it reaches 1; the completion runs one wait after the last report. With a duration
+// of 0 or less it reports 1 once and completes after one wait.
 
 #include "framework/core/TimeScaleType.h"
 #include "platform/math/AnimationCurve.h"

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "platform/tasks/TimedSteps.h"
+
 namespace Loomwork::Core {
 
-/// Which clock a timed routine counts and how often it steps.
+/// Which clock a timed routine counts and how often it steps: the framework's names for the
+/// platform's step clocks (Platform::Tasks::StepClock).
 enum class TimeScaleType : int {
-    NORMAL = 0,         // scaled frame time, once per frame
-    UNSCALED = 1,       // unscaled frame time, once per frame
-    FIXED = 2,          // the physics step's game time, once per physics step
-    FIXED_UNSCALED = 3, // the physics step's real time, once per physics step
+    NORMAL = int(Platform::Tasks::StepClock::Scaled),                // scaled frame time, once per frame
+    UNSCALED = int(Platform::Tasks::StepClock::Unscaled),            // unscaled frame time, once per frame
+    FIXED = int(Platform::Tasks::StepClock::Fixed),                  // physics step game time, per step
+    FIXED_UNSCALED = int(Platform::Tasks::StepClock::FixedUnscaled), // physics step real time, per step
 };
+
+constexpr Platform::Tasks::StepClock ToStepClock(TimeScaleType clock) {
+    return Platform::Tasks::StepClock(int(clock));
+}
 
 } // namespace Loomwork::Core

@@ -56,9 +56,7 @@ void UIEntity::OnCreate() {
 }
 
 Task<> UIEntity::Creation() {
-    Ref<UIEntity> self(this);
     UIManager* manager = co_await ManagersCore::Managers::ResolveAsync<UIManager>();
-    if (!self) co_return;
     _uiManager = Ref<UIManager>(manager);
 }
 
@@ -85,7 +83,6 @@ void UIEntity::SetVisible(bool visible) {
 }
 
 Task<> UIEntity::OnCreationInternal() {
-    Ref<UIEntity> self(this);
     co_await OnCreation();
     // Copies: the lists are designer data and stay as they are while this runs.
     for (auto* list : {&_openAnimations, &_closeAnimations}) {
@@ -93,7 +90,6 @@ Task<> UIEntity::OnCreationInternal() {
         for (const AnimationData& data : *list)
             animations.push_back(data.Animation);
         for (const Ref<UIAnimation>& animation : animations) {
-            if (!self) co_return;
             if (UIAnimation* a = animation.Get()) co_await a->OnCreation();
         }
     }
@@ -137,7 +133,6 @@ Task<> UIEntity::PlayAnimations(bool open) {
 }
 
 Task<bool> UIEntity::Animate(bool open, uint32_t operation) {
-    Ref<UIEntity> self(this);
     if (_operation != operation) co_return false;
     _animating = true;
     bool interrupted = false;
@@ -146,7 +141,7 @@ Task<bool> UIEntity::Animate(bool open, uint32_t operation) {
     } catch (const OperationCancelled&) {
         interrupted = true;
     }
-    if (!self || interrupted || _operation != operation) co_return false;
+    if (interrupted || _operation != operation) co_return false;
     _animating = false;
     co_return true;
 }
@@ -154,12 +149,11 @@ Task<bool> UIEntity::Animate(bool open, uint32_t operation) {
 Task<> UIEntity::ShowInternal(bool withAnimation) {
     InterruptRunning();
     const uint32_t operation = _operation;
-    Ref<UIEntity> self(this);
     if (!IsVisible()) ResetAnimations();
     SetVisible(true);
     OnShowBegin();
     if (withAnimation && !(co_await Animate(true, operation))) co_return;
-    if (!self || _operation != operation) co_return;
+    if (_operation != operation) co_return;
     _showAnimationDisposables.Clear();
     OnShowEnd();
     TraceState("shown");
@@ -168,12 +162,11 @@ Task<> UIEntity::ShowInternal(bool withAnimation) {
 Task<> UIEntity::HideInternal(bool withAnimation) {
     InterruptRunning();
     const uint32_t operation = _operation;
-    Ref<UIEntity> self(this);
     _showtimeDisposables.Clear();
     _buttonsBindingsDisposables.Clear();
     OnHideBegin();
     if (withAnimation && !(co_await Animate(false, operation))) co_return;
-    if (!self || _operation != operation) co_return;
+    if (_operation != operation) co_return;
     _hideAnimationDisposables.Clear();
     ResetAnimations();
     OnHideEnd();

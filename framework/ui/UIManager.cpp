@@ -102,12 +102,7 @@ void UIManager::CreateHierarchy() {
         SceneObject& group = CreateGroup(kind.Name);
         _showHierarchy.emplace_back(std::move(kind), Ref<SceneObject>(group));
     }
-    SceneObject& fade = CreateGroup("FadeImage");
-    _fadeCG = Ref<Platform::UI::CanvasGroup>(fade.AddComponent<Platform::UI::CanvasGroup>());
-    auto& image = fade.AddComponent<Platform::UI::Image>();
-    image.RaycastTarget = false;
-    image.Tint = Color(Vec3(_startFadeColor), 1.0f);
-    _fadeImage = Ref<Platform::UI::Image>(image);
+    _fade.Create(CreateGroup("FadeImage"), _startFadeColor);
 }
 
 SceneObject* UIManager::Group(std::string_view name) const {
@@ -119,7 +114,6 @@ SceneObject* UIManager::Group(std::string_view name) const {
 // Creation ----------------------------------------------------------------------------------------
 
 Task<> UIManager::CreateEntities() {
-    Ref<UIManager> self(this);
     std::shared_ptr<UIConfig> config = _uiConfig.Shared();
     std::vector<UIEntityData> kept;
     for (const UIEntityData& entry : config->UIEntities)
@@ -135,11 +129,10 @@ Task<> UIManager::CreateEntities() {
     if (any) co_await Tasks::NextFrame();
     for (const UIEntityData& entry : kept) {
         if (entry.LoadAtStartUp) continue;
-        if (!self) co_return;
         CreateEntity(entry);
         co_await Tasks::NextFrame();
     }
-    if (self) _entitiesCreated = true;
+    _entitiesCreated = true;
 }
 
 SceneObject& UIManager::InstantiateHidden(const Assets::ObjectTemplate& t) {
@@ -173,11 +166,10 @@ void UIManager::CreateTransition(const std::string& key, const Assets::ObjectTem
     UITransition* transition = instance.GetComponent<UITransition>();
     if (!transition) return;
     if (Transform* group = GroupFor(*transition)) instance.GetTransform().SetParent(group, false);
-    _availableTransitions[key] = Ref<UITransition>(transition);
+    _transitions.Add(key, *transition);
 }
 
 Task<> UIManager::AddEntity(TypeId type, Ref<UIEntity> entity) {
-    Ref<UIManager> self(this);
     if (ResolveUIEntity(type)) {
         LogError("Couldn't register ui entity " + ShortName(type) +
                  " -> Another instance of this entity is already registered.");
@@ -186,7 +178,7 @@ Task<> UIManager::AddEntity(TypeId type, Ref<UIEntity> entity) {
     }
     if (!entity) co_return;
     co_await entity->OnCreationInternal();
-    if (!self || !entity) co_return;
+    if (!entity) co_return;
     _registeredEntities[type] = entity;
     _newRegisteredEntity.OnNext(entity);
     OptionalLog(TimingLine(entity->Object().Name(), "registered"));
@@ -201,7 +193,6 @@ UIEntity* UIManager::ResolveUIEntity(TypeId type) const {
 
 Task<UIEntity*> UIManager::ResolveUIEntityAsync(TypeId type, float timeOut) {
     if (UIEntity* found = ResolveUIEntity(type)) co_return found;
-    Ref<UIManager> self(this);
     Tasks::CancellationTokenSource timeout;
     Rx::DisposableBag timer; // ends with this wait, however it ends
     Rx::Timer(timeOut, Clock::Unscaled).Subscribe([timeout]() mutable { timeout.Cancel(); }).AddTo(timer);
@@ -213,7 +204,7 @@ Task<UIEntity*> UIManager::ResolveUIEntityAsync(TypeId type, float timeOut) {
         co_return entity.Get();
     } catch (const Tasks::OperationCancelled&) {
     }
-    if (self) LogError("Awaiting for UI Entity (" + ShortName(type) + ") registration timed out!");
+    LogError("Awaiting for UI Entity (" + ShortName(type) + ") registration timed out!");
     co_return nullptr;
 }
 
@@ -305,10 +296,9 @@ Task<> UIManager::HideWindowBase(UIWindow& window, bool withAnimation) {
 }
 
 Task<> UIManager::ShowWindow(UIWindow& window, bool withAnimation) {
-    Ref<UIManager> self(this);
     Ref<UIWindow> next(window);
     if (UIWindow* current = _currentWindow.Value().Get()) co_await HideWindowBase(*current, withAnimation);
-    if (!self || !next) co_return;
+    if (!next) co_return;
     HideUnlistedPanels(*next);
     co_await OpenWindowBase(*next, true);
 }
@@ -318,10 +308,8 @@ Task<> UIManager::HideWindow(UIWindow& window, bool withAnimation) {
         LogWarning("Couldn't hide " + ShortName(window.GetTypeId()) + " window. It is not opened.");
         co_return;
     }
-    Ref<UIManager> self(this);
     _windowsStack.pop_back();
     co_await HideWindowBase(window, withAnimation);
-    if (!self) co_return;
     if (UIWindow* previous = Top()) {
         // Back to the previous window, which is already on the stack.
         HideUnlistedPanels(*previous);
@@ -359,91 +347,23 @@ Task<> UIManager::HideUIEntityInternal(UIEntity& entity, bool withAnimation) {
     return {};
 }
 
-// Transitions -------------------------------------------------------------------------------------
+// Transitions and the fade overlay ----------------------------------------------------------------
 
 Task<> UIManager::ShowWindowWithTransition(UIWindow& windowToOpen, const std::string& transitionKey,
                                            TaskToAwait taskToAwait) {
-    auto found = _availableTransitions.find(transitionKey);
-    UITransition* transition = found == _availableTransitions.end() ? nullptr : found->second.Get();
-    if (!transition) {
-        LogError("Transition with key=\"" + transitionKey + "\" not found in UIConfig!");
-        co_await ShowWindow(windowToOpen, true);
-        co_return;
-    }
-    Ref<UIManager> self(this);
-    Ref<UIWindow> next(windowToOpen);
-    Ref<UIWindow> current = _currentWindow.Value();
-    std::vector<Ref<UIPanel>> closing;
-    for (UIPanel* panel : ShowedPanels())
-        if (dynamic_cast<UIWindowDependentPanel*>(panel) && !windowToOpen.Accompanies(panel->GetTypeId()))
-            closing.emplace_back(panel);
-
-    Rx::DisposableBag signals;
-    transition->CloseCurrentWindow.AsObservable()
-        .First()
-        .Subscribe([self, current, closing] {
-            UIManager* m = self.Get();
-            if (!m) return;
-            if (UIWindow* w = current.Get()) Tasks::RunParallel(m->HideWindowBase(*w, false));
-            for (auto it = closing.rbegin(); it != closing.rend(); ++it)
-                if (UIPanel* p = it->Get()) Tasks::RunParallel(m->HidePanel(*p, false));
-        })
-        .AddTo(signals);
-    transition->OpenNextWindow.AsObservable()
-        .First()
-        .Subscribe([self, next] {
-            UIManager* m = self.Get();
-            if (m && next) Tasks::RunParallel(m->OpenWindowBase(*next.Get(), true));
-        })
-        .AddTo(signals);
-    co_await transition->PlayTransition(current.Get(), &windowToOpen, std::move(taskToAwait));
+    return _transitions.ShowWindow(*this, windowToOpen, transitionKey, std::move(taskToAwait));
 }
 
 Task<> UIManager::ShowTransition(const std::string& transitionKey, TaskToAwait taskToAwait) {
-    auto found = _availableTransitions.find(transitionKey);
-    UITransition* transition = found == _availableTransitions.end() ? nullptr : found->second.Get();
-    if (!transition) {
-        LogError("Transition with key=\"" + transitionKey + "\" not found in UIConfig!");
-        return {};
-    }
-    UIWindow* current = _currentWindow.Value().Get();
-    return transition->PlayTransition(current, current, std::move(taskToAwait));
+    return _transitions.Play(*this, transitionKey, std::move(taskToAwait));
 }
 
-// Fade overlay ------------------------------------------------------------------------------------
-
 Task<> UIManager::FadeTo(float targetAlpha, float duration) {
-    _fadeDisposable.Clear();
-    Platform::UI::CanvasGroup* group = _fadeCG.Get();
-    Platform::UI::Image* image = _fadeImage.Get();
-    if (!group || !image) co_return;
-    if (targetAlpha > 0.0f) image->RaycastTarget = true;
-    if (duration == 0.0f) {
-        group->Alpha = targetAlpha;
-        if (targetAlpha == 0.0f) image->RaycastTarget = false;
-        co_return;
-    }
-    const float from = group->Alpha;
-    const double start = GameTime().TotalTime();
-    Ref<Platform::UI::CanvasGroup> groupRef(group);
-    Ref<Platform::UI::Image> imageRef(image);
-    auto holder = std::make_shared<Rx::Subscription>();
-    *holder = Rx::EveryTick().Subscribe([=] {
-        float ratio = float((GameTime().TotalTime() - start) / duration);
-        if (auto* g = groupRef.Get()) g->Alpha = glm::mix(from, targetAlpha, std::clamp(ratio, 0.0f, 1.0f));
-        if (ratio > 1.0f) {
-            if (targetAlpha == 0.0f)
-                if (auto* i = imageRef.Get()) i->RaycastTarget = false;
-            holder->Dispose();
-        }
-    });
-    holder->AddTo(_fadeDisposable);
-    co_await Tasks::Delay(duration, Clock::Scaled);
-    co_await Tasks::NextFrame();
+    return _fade.FadeTo(targetAlpha, duration);
 }
 
 void UIManager::SetFadeColor(const Color& color) {
-    if (auto* image = _fadeImage.Get()) image->Tint = Color(Vec3(color), 1.0f);
+    _fade.SetColor(color);
 }
 
 void UIManager::OptionalLog(std::string_view message) const {

@@ -2,7 +2,8 @@
 // Owns the interface: a fixed hierarchy of group objects under the main canvas, every entity and
 // transition of the UI configuration (instantiated hidden; start-up entities in the first frame,
 // the others one per frame), entity registration by concrete class, the current window and the
-// window history, the shown panels, transitions between windows and a full-screen fade overlay.
+// window history and the shown panels; transitions between windows (UITransitions) and the
+// full-screen fade overlay (UIFadeOverlay) are classes of their own that it holds.
 // It registers itself with the managers container while active.
 //
 // Sibling order under the manager (later draws over earlier): DefaultParent, Windows,
@@ -10,8 +11,10 @@
 
 #include "framework/core/managers/Manager.h"
 #include "framework/ui/UIConfig.h"
+#include "framework/ui/UIFadeOverlay.h"
 #include "framework/ui/UIPanel.h"
 #include "framework/ui/UITransition.h"
+#include "framework/ui/UITransitions.h"
 #include "framework/ui/UIWindow.h"
 #include "platform/assets/References.h"
 #include "platform/rx/ReactiveProperty.h"
@@ -114,8 +117,8 @@ public:
     Platform::UI::Canvas* MainCanvas() const { return _mainCanvas.Get(); }
     /// The canvas carries its own scaler.
     Platform::UI::Canvas* MainCanvasScaler() const { return _mainCanvas.Get(); }
-    Platform::UI::CanvasGroup* FadeGroup() const { return _fadeCG.Get(); }
-    Platform::UI::Image* FadeImage() const { return _fadeImage.Get(); }
+    Platform::UI::CanvasGroup* FadeGroup() const { return _fade.Group(); }
+    Platform::UI::Image* FadeImage() const { return _fade.Image(); }
     Platform::SceneObject* Group(std::string_view name) const;
     /// Set before the manager is created (code-built managers; content sets the field).
     void SetConfig(std::shared_ptr<UIConfig> config) { _uiConfig = {"", std::move(config)}; }
@@ -154,7 +157,7 @@ private:
     Platform::Color _startFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool _logEnabled = false;
 
-    std::unordered_map<std::string, Platform::Ref<UITransition>> _availableTransitions;
+    UITransitions _transitions;
     std::unordered_map<Platform::TypeId, Platform::Ref<UIEntity>> _registeredEntities;
     Platform::Rx::Subject<Platform::Ref<UIEntity>> _newRegisteredEntity;
     std::vector<std::pair<UIGroupKind, Platform::Ref<Platform::SceneObject>>> _showHierarchy;
@@ -163,9 +166,7 @@ private:
     std::vector<Platform::Ref<UIWindow>> _windowsStack;
     Platform::Rx::ReactiveProperty<Platform::Ref<UIWindow>> _currentWindow;
     Platform::Ref<Platform::UI::Canvas> _mainCanvas;
-    Platform::Ref<Platform::UI::CanvasGroup> _fadeCG;
-    Platform::Ref<Platform::UI::Image> _fadeImage;
-    Platform::Rx::DisposableBag _fadeDisposable;
+    UIFadeOverlay _fade;
     Platform::Rx::DisposableBag _lifetimeDisposables;
     bool _initialized = false;
     bool _entitiesCreated = false;

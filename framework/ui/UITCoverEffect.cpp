@@ -26,11 +26,9 @@ Task<> UITCoverEffect::Transition(UIWindow*, UIWindow*, TaskToAwait taskToAwait)
         };
     };
     co_await Lerp01(_oneWayDuration, TimeScaleType::UNSCALED, coverage(0.0f, 1.0f));
-    if (!self) co_return;
     CloseCurrentWindow.OnNext();
     OpenNextWindow.OnNext();
     co_await Tasks::WhenAll(taskToAwait(), WaitSeconds(_hiddenDuration, TimeScaleType::NORMAL));
-    if (!self) co_return;
     co_await Lerp01(_oneWayDuration, TimeScaleType::UNSCALED, coverage(1.0f, 0.0f));
 }
 

@@ -53,7 +53,6 @@ Task<> UITCrossFade::Transition(UIWindow* currentWindow, UIWindow* nextWindow, T
 
     co_await WaitSeconds(unfadeStart, TimeScaleType::NORMAL);
     co_await taskToAwait();
-    if (!self) co_return;
 
     OpenNextWindow.OnNext();
     std::vector<Task<>> unfades;

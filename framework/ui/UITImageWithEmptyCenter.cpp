@@ -35,11 +35,9 @@ Task<> UITImageWithEmptyCenter::Transition(UIWindow*, UIWindow*, TaskToAwait tas
         Lerp01(_oneWayDuration, TimeScaleType::NORMAL, [self, curve](float t) {
             if (auto* s = self.Get()) s->SetFilledAlpha(glm::mix(0.0f, 1.0f, curve.Evaluate(t)));
         }));
-    if (!self) co_return;
     CloseCurrentWindow.OnNext();
     OpenNextWindow.OnNext();
     co_await Tasks::WhenAll(taskToAwait(), WaitSeconds(_hiddenDuration, TimeScaleType::NORMAL));
-    if (!self) co_return;
     SetFilledAlpha(0.0f);
     co_await Lerp01(_oneWayDuration, TimeScaleType::NORMAL, scale(_filledScale, _notFilledScale));
 }

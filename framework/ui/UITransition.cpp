@@ -14,14 +14,13 @@ void UITransition::SetActiveOverlay(bool active) {
 
 Tasks::Task<> UITransition::PlayTransition(UIWindow* currentWindow, UIWindow* nextWindow,
                                            TaskToAwait taskToAwait) {
-    Ref<UITransition> self(this);
     BeforeStart();
     SetActiveOverlay(true);
     _currentWindow = Ref<UIWindow>(currentWindow);
     _nextWindow = Ref<UIWindow>(nextWindow);
     if (!taskToAwait) taskToAwait = [] { return Tasks::CompletedTask(); };
     co_await Transition(currentWindow, nextWindow, std::move(taskToAwait));
-    if (self) SetActiveOverlay(false);
+    SetActiveOverlay(false);
 }
 
 namespace {

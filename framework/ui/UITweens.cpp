@@ -2,38 +2,22 @@
 
 #include "platform/core/Engine.h"
 #include "platform/math/AnimationCurve.h"
-#include "platform/tasks/Awaitables.h"
 #include "platform/tasks/Combinators.h"
+#include "platform/tasks/TimedSteps.h"
 
 namespace Loomwork::Core::UI {
 
 using namespace Platform::Tasks;
 
-namespace {
-float StepTime(TimeScaleType clock) {
-    const Platform::Time& time = Platform::GameTime();
-    switch (clock) {
-    case TimeScaleType::NORMAL:
-    case TimeScaleType::FIXED:
-        return time.DeltaTime();
-    case TimeScaleType::UNSCALED:
-    case TimeScaleType::FIXED_UNSCALED:
-        return time.UnscaledDeltaTime();
-    }
-    return time.DeltaTime();
-}
-} // namespace
-
 Task<> Lerp01(float duration, TimeScaleType clock, std::function<void(float)> update,
               CancellationToken token) {
     token.ThrowIfCancellationRequested();
-    float t = 0.0f;
-    for (;;) {
-        t = duration > 0.0f ? t + StepTime(clock) / duration : 1.0f;
+    TimedSteps steps(duration, ToStepClock(clock));
+    do {
+        const float t = steps.Advance();
         if (update) update(t);
-        co_await NextFrame(token);
-        if (!(t < 1.0f)) break;
-    }
+        co_await steps.Wait(token);
+    } while (!steps.Done());
 }
 
 Task<> WaitSeconds(float seconds, TimeScaleType clock, CancellationToken token) {

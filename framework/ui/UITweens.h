@@ -1,8 +1,9 @@
 #pragma once
-// Awaitable 0..1 interpolations and waits for UI motion. They step like the timed routines of
-// CorCol (t grows by the step's time / duration, is reported, then one frame passes; the last
-// report is at or above 1), but as tasks, so show/hide code can await them and end them with a
-// cancellation token. Cancelling ends the wait at once with OperationCancelled.
+// Awaitable 0..1 interpolations and waits for UI motion. They step by Platform::Tasks::TimedSteps,
+// as the timed routines of CorCol do (t grows by the step's time / duration, is reported, then one
+// frame or physics step passes; the last report is at or above 1), but as tasks, so show/hide code
+// can await them and end them with a cancellation token. Cancelling ends the wait at once with
+// OperationCancelled.
 
 #include "framework/core/TimeScaleType.h"
 #include "platform/tasks/CancellationToken.h"

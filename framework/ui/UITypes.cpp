@@ -19,8 +19,9 @@ static void Describe(Assets::EnumNames<RenderMode>& e) {
     e("ScreenSpace", RenderMode::ScreenSpace)("WorldSpace", RenderMode::WorldSpace);
 }
 static void Describe(Assets::EnumNames<ScaleMode>& e) {
-    e("ConstantPixelSize", ScaleMode::ConstantPixelSize)("ScaleWithScreenSize",
-                                                         ScaleMode::ScaleWithScreenSize);
+    e("ConstantPixelSize", ScaleMode::ConstantPixelSize)(
+        "ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize)("MatchSmallerSide",
+                                                               ScaleMode::MatchSmallerSide);
 }
 static void Describe(Assets::EnumNames<FillMethod>& e) {
     e("None", FillMethod::None)("Horizontal", FillMethod::Horizontal)("Vertical", FillMethod::Vertical)(

@@ -11,6 +11,7 @@
 #include "game/app/MWorld.h"
 #include "game/configs/Curves.h"
 #include "platform/assets/ContentLibrary.h"
+#include "platform/core/DebugOptionsRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -49,8 +50,11 @@ void AppCore::OnFirstTick() {
     Loomwork::Core::TaskExtension::RunParallel(StartSequence());
 }
 
+namespace {
+constexpr float kMenuFadeInSeconds = 0.4f;
+} // namespace
+
 Tasks::Task<> AppCore::StartSequence() {
-    Ref<AppCore> self(this);
     GameTime().SetTargetFrameRate(60);
     TimeScale.SetValue(_authoredTimeScale);
     TimeScale.Subscribe([](float scale) { GameTime().SetTimeScale(scale); }).AddTo(_lifetime);
@@ -59,23 +63,27 @@ Tasks::Task<> AppCore::StartSequence() {
     co_await Operations::Run<PreloadOperation>();
     co_await Managers::AllManagersRegistration();
     co_await Loomwork::Core::ECS::Systems::AllSystemsInitialization();
-    if (!self) co_return;
     if (AppParameters::LoadLevelInMenu)
         if (MWorld* world = co_await Managers::ResolveAsync<MWorld>()) co_await world->LoadLevel();
-    if (!self) co_return;
     AppInitialized().SetValue(true);
     if (Trace::IsOpen()) Trace::Write({{"type", "app"}, {"event", "initialized"}});
     if (MConfig* config = co_await Managers::ResolveAsync<MConfig>()) {
-        bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
+        const bool devPanel = config->Dev() && config->Dev()->EnableDevPanel;
+        if (devPanel) DebugOptionsRegistry::Instance().InitializePanel();
 #ifdef NDEBUG
-        // Player builds without the developer panel keep the console to errors (a save that
-        // fails must still be seen).
-        if (!devPanel) Log::SetConsoleLevel(LogLevel::Error);
+        // Player builds without the developer panel take one finger at a time and keep the console
+        // to errors (a save that fails must still be seen).
+        if (!devPanel) {
+            Object().GetEngine().GetInput().SetMultiTouchEnabled(false);
+            Log::SetConsoleLevel(LogLevel::Error);
+        }
 #endif
-        (void)devPanel;
     }
+    // The fade lifts while the menu comes in, short enough that the first tap is taken as soon as
+    // the menu can be seen (the fade blocks touches until it is clear).
+    Tasks::Task<> fade = UIM::FadeOut(kMenuFadeInSeconds);
     if (AppWindows::Steps().ShowMainMenu) co_await AppWindows::Steps().ShowMainMenu();
-    co_await UIM::FadeOut(1.0f);
+    co_await fade;
     UIM::SetFadeColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
 }
 

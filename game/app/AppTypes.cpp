@@ -4,11 +4,15 @@
 #include "game/app/AppLoader.h"
 #include "game/app/AppParameters.h"
 #include "game/app/ConstantLookAtCamera.h"
+#include "game/app/DebugOptions.h"
 #include "game/app/ESPlayerCamHelper.h"
 #include "game/app/MAds.h"
+#include "game/app/MAnalytics.h"
 #include "game/app/MCamera.h"
+#include "game/app/MColorSchemes.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
+#include "game/app/MDynamicDifficulty.h"
 #include "game/app/MGame.h"
 #include "game/app/MSound.h"
 #include "game/app/MWorld.h"
@@ -52,6 +56,12 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<MCamera>();
     registry.Add<Systems::ESPlayerCamHelper>();
     registry.Add<ConstantLookAtCamera>();
+    registry.Add<MDynamicDifficulty>();
+    registry.Add<MColorSchemes>();
+    registry.Add<MAnalytics>();
+    // The debug options join the overlay's registry when the app starts; the panel opens only in
+    // builds with the developer panel switched on.
+    DebugOptions::OnStartup();
 }
 
 } // namespace Ketch::AppManagers

@@ -21,9 +21,8 @@ void ConstantLookAtCamera::OnDeactivate() {
 }
 
 Tasks::Task<> ConstantLookAtCamera::Bind(uint32_t activation) {
-    Ref<ConstantLookAtCamera> self(this);
     MCamera* camera = co_await Loomwork::Core::ManagersCore::Managers::ResolveAsync<MCamera>();
-    if (!self || activation != _activation || !camera || !Object().ActiveInHierarchy()) co_return;
+    if (activation != _activation || !camera || !Object().ActiveInHierarchy()) co_return;
     Ref<MCamera> cameraRef(camera);
     Rx::EveryLateTick()
         .Subscribe([this, cameraRef] {

@@ -11,8 +11,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathFunctions.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/rx/FrameStreams.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -27,6 +29,11 @@ constexpr int kLowPriority = 5;
 constexpr int kLivePriority = 20;
 constexpr int kJumpPriority = 25;
 constexpr float kYawDampSmoothTime = 0.3f;
+// The point the view must always see, above the character's feet, and how far in front of a
+// blocking surface a pulled-in camera stays.
+constexpr float kHeadHeight = 1.6f;
+constexpr float kClearance = 0.3f;
+constexpr float kMinDistance = 0.8f;
 
 void SetPriority(const Ref<VirtualCamera>& camera, int priority) {
     if (VirtualCamera* c = camera.Get()) c->Priority = priority;
@@ -69,6 +76,9 @@ Tasks::Task<> MCamera::ManagerInitialization() {
         brain->ApplyFieldOfView = [camera = _mainCamera](float fov) {
             if (Render::Camera* c = camera.Get()) c->FieldOfView = fov;
         };
+        brain->AdjustPose = [self = Ref<MCamera>(this)](Camera::CameraPose& pose) {
+            if (MCamera* m = self.Get()) m->KeepClearOfScenery(pose);
+        };
     } else {
         LogWarning("the main camera has no CameraBrain; virtual cameras will not move it");
     }
@@ -77,6 +87,21 @@ Tasks::Task<> MCamera::ManagerInitialization() {
 void MCamera::OnManagerDisable() {
     _targetFollowDisposables.Clear();
     if (Engine::HasCurrent()) Systems::PlayerView::Of(Engine::Current()).Set(nullptr);
+}
+
+void MCamera::KeepClearOfScenery(Camera::CameraPose& pose) {
+    SceneObject* character = _character.Get();
+    if (!character || _holding) return;
+    Physics::PhysicsWorld& physics = Physics::PhysicsWorld::Of(Object().GetEngine());
+    const Vec3 head = character->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f);
+    const Vec3 toCamera = pose.Position - head;
+    const float distance = glm::length(toCamera);
+    if (distance < kMinDistance) return;
+    const Vec3 direction = toCamera / distance;
+    Physics::RaycastHit hit;
+    const Physics::LayerMask scenery = physics.GetMask({"Default", "Ground", "Obstacle"});
+    if (physics.Raycast(head, direction, hit, distance + kClearance, scenery))
+        pose.Position = head + direction * std::max(hit.Distance - kClearance, kMinDistance);
 }
 
 void MCamera::StartFollow(Loomwork::Core::ECS::Entity& ePlayer) {
@@ -91,6 +116,11 @@ void MCamera::StartFollow(Loomwork::Core::ECS::Entity& ePlayer) {
         return;
     }
     Ref<SceneObject> character(movement->Object());
+    _character = character;
+    _holding = false;
+    // A new level starts on the follow view at once; no swing over from the last round's camera.
+    if (Render::Camera* main = _mainCamera.Get())
+        if (auto* brain = main->Object().GetComponent<Camera::CameraBrain>()) brain->Cut();
 
     if (VirtualCamera* follow = _followCam.Get()) {
         follow->Follow.Reset();
@@ -185,6 +215,17 @@ void MCamera::DisableJumpCam() {
 void MCamera::EnableDeathCam() {
     ResetAllCamsPriorities();
     SetPriority(_deathCam, kLivePriority);
+}
+
+void MCamera::HoldFollowCams() {
+    _holding = true; // the character leaves the level; the held view stays where it is
+    for (const Ref<VirtualCamera>& camera : {_followCam, _aimCam})
+        if (VirtualCamera* c = camera.Get()) {
+            // Frozen where it is, looking the way it looks: the level stays in view while the
+            // character drops out of it, instead of a view that dives into the empty sky.
+            c->Follow.Reset();
+            c->LookAt.Reset();
+        }
 }
 
 void MCamera::EnableFinishCam() {

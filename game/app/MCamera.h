@@ -40,6 +40,9 @@ public:
     void DisableJumpCam();
     void EnableDeathCam();
     void EnableFinishCam();
+    /// The follow and aim cameras stop where they are (a fall out of the level); the next
+    /// StartFollow attaches them again.
+    void HoldFollowCams();
 
     static void Describe(Platform::Assets::Fields<MCamera>& f);
 
@@ -48,7 +51,13 @@ protected:
     void OnManagerDisable() override;
 
 private:
+    /// Pulls the view in along the line to the character's head when scenery stands between them,
+    /// so the camera never sits inside a wall nor looks at the character through one.
+    void KeepClearOfScenery(Platform::Camera::CameraPose& pose);
+
     Platform::Ref<Platform::Render::Camera> _mainCamera;
+    Platform::Ref<Platform::SceneObject> _character;
+    bool _holding = false;
     Platform::Ref<Platform::Camera::VirtualCamera> _followCam, _aimCam, _shotJumpCam, _deathCam, _finishCam;
     Platform::Ref<Platform::Camera::CameraTargetGroup> _aimCamTargetGroup;
     Platform::Math::AnimationCurve _followCamYawDampCurve;

@@ -5,9 +5,11 @@
 #include "framework/core/managers/Managers.h"
 #include "framework/core/operations/Operations.h"
 #include "framework/ui/UIM.h"
+#include "game/app/AppCore.h"
 #include "game/app/AppParameters.h"
 #include "game/app/AppWindows.h"
 #include "game/app/Events.h"
+#include "game/app/MCamera.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
 #include "game/app/MWorld.h"
@@ -20,6 +22,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/rx/FrameStreams.h"
 #include "platform/tasks/Awaitables.h"
 
 #include <exception>
@@ -34,6 +37,33 @@ using Loomwork::Core::OperationsCore::Operations;
 using Loomwork::Core::TaskExtension::RunParallel;
 using Loomwork::Core::UI::UIM;
 
+namespace {
+
+/// Long enough to see the character drop away before the lose window.
+constexpr float kFallLoseDelay = 0.8f;
+
+/// Until the character's view has its own state machine, the round's end poses it through the
+/// animator on the character (or below it) directly.
+void CrossFadeCharacter(Components::CPlayer& player, const std::string& state) {
+    if (auto* animator = player.Object().GetComponentInChildren<Animation::Animator>())
+        animator->CrossFadeInFixedTime(state, 0.1f);
+}
+
+/// The character stops running for good: the movement component is off (its body frozen in
+/// place when asked) and the camera helpers treat it as no longer followable.
+void StopCharacter(Components::CPlayer& player, bool freezeBody) {
+    Entity* entity = player.GetEntity();
+    auto* movement = entity ? entity->EComponent<Components::CPlayerMovement>()
+                            : player.GetComponent<Components::CPlayerMovement>();
+    if (movement) {
+        if (auto* rb = movement->RB.Get(); rb && freezeBody) rb->SetKinematic(true);
+        movement->Disable();
+    }
+    player.NotFollowable = true;
+}
+
+} // namespace
+
 Tasks::Task<> MGame::ManagerInitialization() {
     _mWorld = co_await Managers::ResolveAsync<MWorld>();
     _data = co_await Managers::ResolveAsync<MData>();
@@ -45,11 +75,9 @@ void MGame::OnManagerDisable() {
 }
 
 Tasks::Task<> MGame::LaunchRound() {
-    Ref<MGame> self(this);
     _roundDisposables.Clear();
     if (!AppParameters::LoadLevelInMenu) {
         co_await UIM::Fade(0.5f);
-        if (!self) co_return;
         // A load that fails still lifts the fade, so the failure does not leave a black screen.
         std::exception_ptr failure;
         try {
@@ -59,31 +87,60 @@ Tasks::Task<> MGame::LaunchRound() {
         }
         RunParallel(UIM::FadeOut(1.0f));
         if (failure) std::rethrow_exception(failure);
-        if (!self) co_return;
     }
     if (AppWindows::Steps().ShowGameplay) RunParallel(AppWindows::Steps().ShowGameplay());
     co_await Operations::Run<OnGameplayStartOperation>();
-    if (!self) co_return;
     BindWin();
     BindLose();
+    BindFall();
     AdditionalRoundReward.SetValue(0);
     Events::RoundStarted().OnNext();
     if (_mWorld) _mWorld->LevelLoaded.SetValue(false);
 }
 
+Tasks::Task<> MGame::RestartLevel() {
+    _roundDisposables.Clear();
+    co_await Operations::Run<OpenMainMenuOperation>();
+    co_await LaunchRound();
+}
+
 Tasks::Task<> MGame::EndRound(bool victory) {
-    Ref<MGame> self(this);
     // Whichever condition comes second finds no binding.
     _roundDisposables.Clear();
     Events::RoundFinished().OnNext(victory);
     co_await Operations::Run<OnGameplayFinishOperation>(victory);
-    if (!self) co_return;
     // The reward belongs to the level just played, so it is read before the number moves on.
     const Configs::LevelsConfig* levels = _config ? _config->Levels() : nullptr;
     const int level = _data ? _data->Level.Value() : 0;
     const int reward = (levels ? levels->GetRoundReward(level) : 0) + AdditionalRoundReward.Value();
     if (victory && _data) _data->Level.SetValue(level + 1);
     if (AppWindows::Steps().ShowRoundEnd) co_await AppWindows::Steps().ShowRoundEnd(victory, reward);
+}
+
+void MGame::BindFall() {
+    LevelData* level = _mWorld ? _mWorld->CurrentLevel.Value() : nullptr;
+    Components::CPlayer* player = _mWorld ? _mWorld->Player.Value() : nullptr;
+    if (!level || !player) return;
+    const float fallOutY = level->FallOutY();
+    Ref<Components::CPlayer> character(player);
+    Rx::EveryTick()
+        .Where(
+            [character, fallOutY] { return character && character->GetTransform().Position().y < fallOutY; })
+        .First()
+        .Subscribe([this, character] { RunParallel(FallOut(character)); })
+        .AddTo(_roundDisposables);
+}
+
+Tasks::Task<> MGame::FallOut(Ref<Components::CPlayer> player) {
+    if (Components::CPlayer* p = player.Get()) {
+        CrossFadeCharacter(*p, "Fall");
+        // It keeps falling under gravity; only the stick lets go of it.
+        StopCharacter(*p, /*freezeBody=*/false);
+    }
+    // The view stays at the edge and watches the character drop instead of diving after it.
+    if (MCamera* camera = Managers::Resolve<MCamera>()) camera->HoldFollowCams();
+    co_await Tasks::Delay(kFallLoseDelay, Clock::Scaled);
+    Events::LoseConditionReached().OnNext();
 }
 
 void MGame::BindWin() {
@@ -103,17 +160,6 @@ void MGame::BindLose() {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-namespace {
-
-/// Until the character's view has its own state machine, the round's end poses it through the
-/// animator on the character (or below it) directly.
-void CrossFadeCharacter(Components::CPlayer& player, const std::string& state) {
-    if (auto* animator = player.Object().GetComponentInChildren<Animation::Animator>())
-        animator->CrossFadeInFixedTime(state, 0.1f);
-}
-
-} // namespace
 
 Tasks::Task<> OnGameplayStartOperation::Run() {
     return Tasks::CompletedTask();
@@ -140,16 +186,10 @@ Tasks::Task<> OnPlayerWinOperation::Run() {
         disable(static_cast<Components::CTarget*>(nullptr));
         disable(static_cast<Components::CTargeting*>(nullptr));
         disable(static_cast<Components::CBulletShooter*>(nullptr));
-        auto* movement = entity ? entity->EComponent<Components::CPlayerMovement>()
-                                : player->GetComponent<Components::CPlayerMovement>();
-        if (movement) {
-            if (auto* rb = movement->RB.Get()) rb->SetKinematic(true);
-            movement->Disable();
-        }
+        StopCharacter(*player, /*freezeBody=*/true);
         auto* health =
             entity ? entity->EComponent<Components::CHealth>() : player->GetComponent<Components::CHealth>();
         if (health) health->Invulnerable.SetValue(true);
-        player->NotFollowable = true;
     } else {
         LogWarning("The round is won without a player character to celebrate.");
     }

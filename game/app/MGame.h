@@ -6,8 +6,13 @@
 #include "framework/core/managers/Manager.h"
 #include "framework/core/operations/OperationBase.h"
 #include "platform/assets/Fields.h"
+#include "platform/core/Ref.h"
 #include "platform/rx/DisposableBag.h"
 #include "platform/rx/ReactiveProperty.h"
+
+namespace Ketch::Components {
+class CPlayer;
+}
 
 namespace Ketch::AppManagers {
 
@@ -22,10 +27,16 @@ public:
 
     /// The main menu's start action.
     Platform::Tasks::Task<> LaunchRound();
+    /// Drops the running round without a result (no reward, the level number stays), loads the
+    /// same level afresh and starts a round on it: the pause panel's restart.
+    Platform::Tasks::Task<> RestartLevel();
     /// Called by the win and lose bindings only.
     Platform::Tasks::Task<> EndRound(bool victory);
     void BindWin();
     void BindLose();
+    /// Watches the character while the round runs: once it drops below the level's fall-out
+    /// height the round is lost (see `FallOut`).
+    void BindFall();
 
     static void Describe(Platform::Assets::Fields<MGame>&) {}
 
@@ -35,6 +46,10 @@ protected:
     void OnManagerDisable() override;
 
 private:
+    /// The lose sequence of a fall: the "Fall" pose, the camera lets the character go, and the
+    /// lose condition a moment later.
+    Platform::Tasks::Task<> FallOut(Platform::Ref<Components::CPlayer> player);
+
     Platform::Rx::DisposableBag _roundDisposables;
     MWorld* _mWorld = nullptr;
     MData* _data = nullptr;

@@ -1,21 +1,45 @@
 #include "game/app/MSound.h"
 
-#include "game/player/CombatEvents.h"
-
+#include "framework/core/TaskExtension.h"
 #include "framework/core/managers/Managers.h"
 #include "framework/ui/UIManager.h"
+#include "game/app/Events.h"
 #include "game/app/MData.h"
+#include "game/player/CombatEvents.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/assets/EnumNames.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/device/DeviceServices.h"
+
+#include <functional>
 
 namespace Ketch::AppManagers {
 
 using namespace Platform;
 using Loomwork::Core::ManagersCore::Managers;
+
+namespace {
+// The sound list has no named slots for the round's end; the first two spare ones carry them.
+constexpr Configs::SoundTypes kRoundWinSound = Configs::SoundTypes::PlaceHolder1;
+constexpr Configs::SoundTypes kRoundLoseSound = Configs::SoundTypes::PlaceHolder2;
+
+/// Runs `onClick` on every UI button click, once the UI manager is there; the caller's
+/// initialisation does not wait for it (a scene without UI still gets sound and vibration).
+Tasks::Task<> SubscribeToUiClicks(Ref<Behaviour> owner, Rx::DisposableBag* bag,
+                                  std::function<void()> onClick) {
+    auto* ui = co_await Managers::ResolveAsync<Loomwork::Core::UI::UIManager>();
+    if (!owner || !ui) co_return;
+    ui->UiButtonClicked.Subscribe(std::move(onClick)).AddTo(*bag);
+}
+
+void OnUiButtonClicks(Behaviour& owner, Rx::DisposableBag& bag, std::function<void()> onClick) {
+    Loomwork::Core::TaskExtension::RunParallel(
+        SubscribeToUiClicks(Ref<Behaviour>(&owner), &bag, std::move(onClick)));
+}
+} // namespace
 
 void MSound::Describe(Assets::Fields<MSound>& f) {
     f.Field("_soundsConfig", &MSound::_soundsConfig)
@@ -39,6 +63,13 @@ Tasks::Task<> MSound::ManagerInitialization() {
             if (auto* s = _soundSource.Get()) s->SetMute(!on);
         })
         .AddTo(LifetimeDisposables);
+    // Music that could not start while the switch was off starts when it goes on.
+    MusicEnabled
+        .Subscribe([this](bool on) {
+            if (auto* m = _musicSource.Get(); on && m && m->Clip && !m->IsPlaying() && !m->IsPaused())
+                m->Play();
+        })
+        .AddTo(LifetimeDisposables);
     if (MData* data = co_await Managers::ResolveAsync<MData>()) {
         data->SoundEnabled
             .Subscribe([this](bool on) {
@@ -47,9 +78,12 @@ Tasks::Task<> MSound::ManagerInitialization() {
             })
             .AddTo(LifetimeDisposables);
     }
-    if (auto* ui = co_await Managers::ResolveAsync<Loomwork::Core::UI::UIManager>())
-        ui->UiButtonClicked.Subscribe([this] { PlaySound(Configs::SoundTypes::UIButtonClick); })
-            .AddTo(LifetimeDisposables);
+    Events::RoundFinished()
+        .Subscribe([this](bool won) { PlaySound(won ? kRoundWinSound : kRoundLoseSound); })
+        .AddTo(LifetimeDisposables);
+    // One light loop under the menu and the play alike.
+    PlayMusic(Configs::MusicTypes::DefaultMusic);
+    OnUiButtonClicks(*this, LifetimeDisposables, [this] { PlaySound(Configs::SoundTypes::UIButtonClick); });
 }
 
 Audio::ClipPtr MSound::ClipFor(const std::string& name) {
@@ -142,6 +176,13 @@ Tasks::Task<> MVibrations::ManagerInitialization() {
     Components::CombatEvents::PlayerDamaged()
         .Subscribe([this] { PlayVibration(Configs::VibrationsTypes::DamageTaken); })
         .AddTo(LifetimeDisposables);
+    OnUiButtonClicks(*this, LifetimeDisposables,
+                     [this] { PlayVibration(Configs::VibrationsTypes::UIButtonClick); });
+    Events::RoundFinished()
+        .Subscribe([this](bool won) {
+            PlayVibration(won ? Configs::VibrationsTypes::RoundWin : Configs::VibrationsTypes::RoundLose);
+        })
+        .AddTo(LifetimeDisposables);
 }
 
 void MVibrations::PlayVibration(Configs::VibrationsTypes type) {
@@ -152,6 +193,7 @@ void MVibrations::PlayVibration(Configs::VibrationsTypes type) {
         Log(name + " vibration is missing");
         return;
     }
+    if (Trace::IsOpen()) Trace::Write({{"type", "vibration"}, {"name", name}});
     auto* device = Object().GetEngine().Service<Device::DeviceServices>();
     if (!device) return;
     const Configs::VibrationParameters& p = it->second;

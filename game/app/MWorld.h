@@ -32,6 +32,11 @@ public:
     Platform::Tasks::Task<> UnloadLevel();
     /// The level template to play for a level number, filling `analytics`.
     const Platform::Assets::ObjectTemplate* GetLevel(int levelIndex, LevelAnalyticsData& analytics) const;
+    /// The same with a throw-away description.
+    const Platform::Assets::ObjectTemplate* GetLevel(int levelIndex) const {
+        LevelAnalyticsData scratch;
+        return GetLevel(levelIndex, scratch);
+    }
     const LevelAnalyticsData& CurrentLevelAnalyticsData() const { return _currentLevelAnalyticsData; }
 
     static void Describe(Platform::Assets::Fields<MWorld>&) {}

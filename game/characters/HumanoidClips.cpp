@@ -294,8 +294,8 @@ void Dance2Pose(Pose& p, float t, float length) {
     p[S::kLeftLowerArm] = E(-115.0f);
 }
 
-// Dance 3, the spin: one full turn on the spot each cycle with the arms out and waving, a small
-// hop on every half turn.
+// Dance 3, the spin: one full turn on the spot each cycle with both arms up in a V, waving from
+// side to side, and a small hop on every half turn.
 void Dance3Pose(Pose& p, float t, float length) {
     const float u = t / length;
     const float ph = kTau * u;
@@ -312,8 +312,9 @@ void Dance3Pose(Pose& p, float t, float length) {
     p[S::kChest] = E(-4.0f);
     p[S::kNeck] = E(-6.0f);
     p[S::kHead] = E(-10.0f, -12.0f);
-    float wave = 22.0f * std::sin(2.0f * ph);
-    Arms(p, -4.0f, 85.0f + wave, 20.0f, -4.0f, 85.0f - wave, 20.0f);
+    float wave = 18.0f * std::sin(2.0f * ph);
+    Arms(p, -158.0f + 8.0f * hop, 28.0f + wave, 25.0f + 15.0f * hop, -158.0f + 8.0f * hop, 28.0f - wave,
+         25.0f + 15.0f * hop);
 }
 
 void ShotJumpPose(Pose& p, float t, float length) {

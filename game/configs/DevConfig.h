@@ -8,8 +8,9 @@ namespace Ketch::Configs {
 
 class DevConfig : public Platform::Assets::ConfigAsset {
 public:
-    /// Start-up makes the debug options panel when set; otherwise release builds switch off
-    /// multi-touch and the log output.
+    /// Set: start-up (once the app is initialised) opens the debug options panel to the overlay
+    /// (F1, or a three-finger tap). Unset: release builds take one finger at a time and write no
+    /// log to the console; debug builds change nothing.
     bool EnableDevPanel = false;
     /// Kept in the asset; nothing reads them yet.
     bool SkipTutorial = false;

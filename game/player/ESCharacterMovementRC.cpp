@@ -14,6 +14,19 @@ using Loomwork::Core::ManagersCore::Managers;
 
 Tasks::Task<> ESCharacterMovementRC::OnSystemEnable() {
     _input = co_await Managers::ResolveAsync<Loomwork::Modules::Input::MInput>();
+    if (!_input) co_return;
+    // Steering by drags works whether or not the characters run: one subscription for them all.
+    _input->DragMovement
+        .Subscribe([this](const Vec2& drag) {
+            for (Entity* entity : AffectedEntities())
+                if (auto* r = entity->EComponent<CCharacterMovementRC>()) {
+                    Transform& t = r->GetTransform();
+                    const float degrees = r->RotationVelocity * drag.x / 100.0f;
+                    t.SetRotation(Math::LookRotation(
+                        glm::angleAxis(degrees * Math::kDegToRad, kUp) * t.Forward(), kUp));
+                }
+        })
+        .AddTo(LifetimeDisposables);
 }
 
 void ESCharacterMovementRC::OnEntityRegistered(Entity& entity) {
@@ -27,14 +40,6 @@ void ESCharacterMovementRC::OnEntityRegistered(Entity& entity) {
                                       .Subscribe([r] {
                                           if (r) RunnerBody::Stop(r->RB.Get());
                                       }));
-    if (!_input) return;
-    // Steering by drags works whether or not the character runs.
-    AddToEntityDisposable(entity, _input->DragMovement.Subscribe([r](const Vec2& drag) {
-        if (!r) return;
-        Transform& t = r->GetTransform();
-        const float degrees = r->RotationVelocity * drag.x / 100.0f;
-        t.SetRotation(Math::LookRotation(glm::angleAxis(degrees * Math::kDegToRad, kUp) * t.Forward(), kUp));
-    }));
 }
 
 void ESCharacterMovementRC::OnSystemFixedUpdate() {

@@ -6,7 +6,6 @@
 #include "game/player/PlayerView.h"
 #include "game/player/RunnerBody.h"
 #include "platform/math/MathFunctions.h"
-#include "platform/rx/FrameStreams.h"
 
 #include <cmath>
 
@@ -34,46 +33,48 @@ Tasks::Task<> ESPlayerMovement::OnSystemEnable() {
     _input = co_await Managers::ResolveAsync<MInput>();
     _view = &PlayerView::Of(Engine::Current());
     _speedCurve = Configs::Curves::FastIn();
-    if (!_input) co_return;
-    Rx::EveryTick()
-        .Subscribe([this] {
-            _currentInput = Vec2(0.0f);
-            if (_useStaticJoystick && _input->StaticJoystickInputActive.Value())
-                _currentInput = _input->CurrentStaticJoystickInput.Value();
-            else if (_input->DynamicJoystickInputActive.Value())
-                _currentInput = _input->CurrentDynamicJoystickInput.Value();
-            _currentInputStrength.SetValue(Math::Clamp01(glm::length(_currentInput)));
-        })
-        .AddTo(LifetimeDisposables);
+}
+
+void ESPlayerMovement::SampleStick() {
+    Vec2 stick(0.0f);
+    if (_input) {
+        if (_useStaticJoystick && _input->StaticJoystickInputActive.Value())
+            stick = _input->CurrentStaticJoystickInput.Value();
+        else if (_input->DynamicJoystickInputActive.Value())
+            stick = _input->CurrentDynamicJoystickInput.Value();
+    }
+    const float strength = Math::Clamp01(glm::length(stick));
+    // Letting go stops the character at once and drops any upward speed.
+    const bool released = _strength > 0.0f && strength == 0.0f;
+    _currentInput = stick;
+    _strength = strength;
+    const float angle = StickAngle(stick);
+    Vec3 forward = _view ? _view->Forward(kForward) : kForward;
+    forward.y = 0.0f;
+    const Vec3 velocityVector = glm::angleAxis(angle * Math::kDegToRad, kUp) * forward;
+    const float inputAngle = Math::Clamp01(std::abs(angle / _maxAngle));
+    for (Entity* entity : AffectedEntities()) {
+        auto* m = entity->EComponent<CPlayerMovement>();
+        if (!m) continue;
+        m->InputAngle.SetValue(inputAngle);
+        m->VelocityVector = velocityVector;
+        m->IsMoving.SetValue(strength > 0.0f);
+        if (released) RunnerBody::Stop(m->RB.Get());
+    }
+}
+
+void ESPlayerMovement::OnSystemUpdate() {
+    SampleStick();
 }
 
 void ESPlayerMovement::OnEntityRegistered(Entity& entity) {
-    auto* movement = entity.EComponent<CPlayerMovement>();
-    if (!movement) return;
-    Ref<CPlayerMovement> m(movement);
-    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([this, m] {
-        if (!m) return;
-        const float angle = StickAngle(_currentInput);
-        m->InputAngle.SetValue(Math::Clamp01(std::abs(angle / _maxAngle)));
-        Vec3 forward = _view ? _view->Forward(kForward) : kForward;
-        forward.y = 0.0f;
-        m->VelocityVector = glm::angleAxis(angle * Math::kDegToRad, kUp) * forward;
-    }));
-    AddToEntityDisposable(entity, _currentInputStrength.Subscribe([m](float strength) {
-        if (m) m->IsMoving.SetValue(strength > 0.0f);
-    }));
-    // Letting go stops the character at once and drops any upward speed.
-    AddToEntityDisposable(entity, _currentInputStrength.AsObservable()
-                                      .DistinctUntilChanged()
-                                      .Skip(1)
-                                      .Where([](float strength) { return strength == 0.0f; })
-                                      .Subscribe([m] {
-                                          if (m) RunnerBody::Stop(m->RB.Get());
-                                      }));
+    if (auto* m = entity.EComponent<CPlayerMovement>()) m->IsMoving.SetValue(_strength > 0.0f);
 }
 
 void ESPlayerMovement::OnSystemFixedUpdate() {
-    const float strength = _currentInputStrength.Value();
+    // The stick as this frame's input left it, so a touch moves the body in the same frame.
+    SampleStick();
+    const float strength = _strength;
     for (Entity* entity : AffectedEntities()) {
         auto* m = entity->EComponent<CPlayerMovement>();
         Physics::RigidBody* body = m ? m->RB.Get() : nullptr;

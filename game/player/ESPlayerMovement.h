@@ -1,7 +1,8 @@
 #pragma once
 // Runs the player's character under the joystick: the stick is read relative to the camera's
-// flattened view, the speed follows the deflection through the FastIn curve, and every physics
-// step writes the body's horizontal velocity and pushes it down so it hugs slopes.
+// flattened view (each frame and again at each physics step, so a touch acts in its own frame), the speed
+// follows the deflection through the FastIn curve, and every physics step writes the body's horizontal
+// velocity and pushes it down so it hugs slopes.
 
 #include "framework/core/ecs/OnEntitySystem.h"
 #include "framework/core/ecs/System.h"
@@ -28,11 +29,15 @@ public:
 protected:
     Platform::Tasks::Task<> OnSystemEnable() override;
     void OnSystemDisable() override {}
+    void OnSystemUpdate() override;
     void OnSystemFixedUpdate() override;
     void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
     void OnEntityUnregistered(Loomwork::Core::ECS::Entity& entity) override;
 
 private:
+    /// Reads the stick and hands direction, angle and moving state to every runner.
+    void SampleStick();
+
     bool _useStaticJoystick = false;
     float _maxAngle = 130.0f;
 
@@ -40,7 +45,7 @@ private:
     const PlayerView* _view = nullptr;                           // the camera's forward
     const Platform::Math::AnimationCurve* _speedCurve = nullptr; // FastIn; linear when missing
     Platform::Vec2 _currentInput{0.0f};
-    Platform::Rx::ReactiveProperty<float> _currentInputStrength{0.0f};
+    float _strength = 0.0f; // deflection 0..1
 };
 
 } // namespace Ketch::Systems

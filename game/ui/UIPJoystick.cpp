@@ -1,7 +1,6 @@
 #include "game/ui/UIPJoystick.h"
 
 #include "framework/core/managers/Managers.h"
-#include "platform/rx/FrameStreams.h"
 
 namespace Ketch::UI {
 
@@ -10,9 +9,8 @@ using Loomwork::Core::ManagersCore::Managers;
 using Loomwork::Modules::Input::MInput;
 
 Tasks::Task<> UIPJoystick::OnCreation() {
-    Ref<UIPJoystick> self(this);
     MInput* input = co_await Managers::ResolveAsync<MInput>();
-    if (self) _input = Ref<MInput>(input);
+    _input = Ref<MInput>(input);
 }
 
 void UIPJoystick::OnShowBegin() {
@@ -48,11 +46,9 @@ void UIPJoystick::BindDynamicVariant(MInput& input) {
         })
         .AddTo(bag);
     // The anchor follows the finger once it pulls too far.
-    Rx::EveryTick()
-        .Subscribe([joystick, input = _input] {
-            UIElementJoystick* j = joystick.Get();
-            MInput* m = input.Get();
-            if (j && m) j->SetPosition(m->DynamicJoystickInputStartPoint.Value());
+    input.DynamicJoystickInputStartPoint
+        .Subscribe([joystick](Vec2 anchor) {
+            if (UIElementJoystick* j = joystick.Get()) j->SetPosition(anchor);
         })
         .AddTo(bag);
     input.CurrentDynamicJoystickInput

@@ -16,10 +16,9 @@ void UIPLevelIndicator::OnShowBegin() {
 }
 
 Tasks::Task<> UIPLevelIndicator::Bind() {
-    Ref<UIPLevelIndicator> self(this);
     MData* data = co_await Managers::ResolveAsync<MData>();
     // Hidden again while the data was awaited: nothing to follow.
-    if (!self || !data || !IsVisible()) co_return;
+    if (!data || !IsVisible()) co_return;
     BindNumberText(data->LevelIndicator, _currentLevelText, "LEVEL ", 1, ShowtimeDisposables());
 }
 

@@ -14,9 +14,8 @@ using Loomwork::Core::ManagersCore::Managers;
 
 Tasks::Task<> UIPRoundProgress::OnCreation() {
     if (auto* text = _progressText.Get()) text->Object().SetActive(_withText);
-    Ref<UIPRoundProgress> self(this);
     MData* data = co_await Managers::ResolveAsync<MData>();
-    if (self) _data = data;
+    _data = data;
 }
 
 void UIPRoundProgress::OnShowBegin() {

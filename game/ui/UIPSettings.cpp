@@ -18,9 +18,6 @@ namespace {
 void Toggle(Rx::ReactiveProperty<bool>& value) {
     value.SetValue(!value.Value());
 }
-void OnClick(const Ref<Platform::UI::Button>& button, std::function<void()> action, Rx::DisposableBag& bag) {
-    if (Platform::UI::Button* b = button.Get()) b->OnClick.Subscribe(std::move(action)).AddTo(bag);
-}
 } // namespace
 
 void UIPSettings::BindIcon(const Rx::ReactiveProperty<bool>& enabled, const Ref<Platform::UI::Image>& icon) {
@@ -32,9 +29,8 @@ void UIPSettings::BindIcon(const Rx::ReactiveProperty<bool>& enabled, const Ref<
 }
 
 Tasks::Task<> UIPSettings::OnCreation() {
-    Ref<UIPSettings> self(this);
     MData* data = co_await Managers::ResolveAsync<MData>();
-    if (!self || !data) co_return;
+    if (!data) co_return;
     _data = data;
     if (_soundButton) BindIcon(data->SoundEnabled, _soundIcon);
     BindIcon(data->VibrationEnabled, _vibrationIcon);
@@ -47,27 +43,27 @@ void UIPSettings::OnShowBegin() {
 
 void UIPSettings::OnShowEnd() {
     Rx::DisposableBag& bag = ShowtimeDisposables();
-    OnClick(
-        _settingsButton,
+    OnButtonClick(
+        *this, _settingsButton,
         [this] {
             _isOpened = !_isOpened;
             SetActive(_openedPart, _isOpened);
         },
         bag);
-    OnClick(
-        _soundButton,
+    OnButtonClick(
+        *this, _soundButton,
         [this] {
             if (_data) Toggle(_data->SoundEnabled);
         },
         bag);
-    OnClick(
-        _vibrationButton,
+    OnButtonClick(
+        *this, _vibrationButton,
         [this] {
             if (_data) Toggle(_data->VibrationEnabled);
         },
         bag);
-    OnClick(
-        _rateUsButton,
+    OnButtonClick(
+        *this, _rateUsButton,
         [] {
             Loomwork::Core::TaskExtension::RunParallel(Operations::Run<AppManagers::ShowRateUsOperation>());
         },

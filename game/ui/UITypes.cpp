@@ -1,10 +1,13 @@
 #include "game/ui/UITypes.h"
 
+#include "game/ui/CSColorSchemePictures.h"
+#include "game/ui/UICoinFlight.h"
 #include "game/ui/UIConfetti.h"
 #include "game/ui/UIElementJoystick.h"
 #include "game/ui/UIPJoystick.h"
 #include "game/ui/UIPLevelIndicator.h"
 #include "game/ui/UIPMoneyIndicator.h"
+#include "game/ui/UIPPause.h"
 #include "game/ui/UIPRoundProgress.h"
 #include "game/ui/UIPSettings.h"
 #include "game/ui/UIPShotJumpScreenFx.h"
@@ -27,6 +30,7 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<UIPLevelIndicator>();
     registry.Add<UIPMoneyIndicator>();
     registry.Add<UIPSettings>();
+    registry.Add<UIPPause>();
     registry.Add<UIPJoystick>();
     registry.Add<UIElementJoystick>();
     registry.Add<UIPShotJumpScreenFx>();
@@ -34,7 +38,12 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<UIPWriting>();
     registry.Add<UISafeArea>();
     registry.Add<UIConfetti>();
+    registry.Add<UICoinFlight>();
     registry.Add<UIPulse>();
+    registry.Add<Components::CColorSchemePictureColor>();
+    registry.Add<Components::CColorSchemePictureSprite>();
+    registry.Add<Systems::CSColorSchemePictureColor>();
+    registry.Add<Systems::CSColorSchemePictureSprite>();
 }
 
 } // namespace Ketch::UI

@@ -1,6 +1,7 @@
 #include "game/ui/UIWMain.h"
 
 #include "framework/core/managers/Managers.h"
+#include "framework/ui/UIManager.h"
 #include "game/app/MGame.h"
 #include "platform/tasks/Combinators.h"
 
@@ -11,10 +12,8 @@ using Loomwork::Core::ManagersCore::Managers;
 using Loomwork::Modules::Input::MInput;
 
 Tasks::Task<> UIWMain::OnCreation() {
-    Ref<UIWMain> self(this);
     AppManagers::MGame* game = co_await Managers::ResolveAsync<AppManagers::MGame>();
     MInput* input = co_await Managers::ResolveAsync<MInput>();
-    if (!self) co_return;
     _game = Ref<AppManagers::MGame>(game);
     _input = Ref<MInput>(input);
     if (_useBlur) {
@@ -22,20 +21,27 @@ Tasks::Task<> UIWMain::OnCreation() {
         _useBlur = false;
     }
     if (SceneObject* blur = _blurObject.Get()) blur->SetActive(false);
+    if (IsVisible()) ListenForTap(); // shown before the managers were there
 }
 
 void UIWMain::OnShowBegin() {
     if (SceneObject* blur = _blurObject.Get(); blur && !_useBlur) blur->SetActive(false);
+    ListenForTap();
 }
 
-void UIWMain::OnShowEnd() {
+void UIWMain::ListenForTap() {
+    // Taps count from the moment the menu appears, not only once its show animation is over.
     MInput* input = _input.Get();
     if (!input) return;
     Ref<UIWMain> self(this);
     input->IsPressed.AsObservable()
         .First([](bool pressed) { return pressed; })
         .Subscribe([self](bool) {
-            if (UIWMain* w = self.Get()) Tasks::RunParallel(w->LaunchRound());
+            UIWMain* w = self.Get();
+            if (!w) return;
+            // The tap to play is the menu's big button: it gives the same click cue.
+            if (auto* ui = Managers::Resolve<Loomwork::Core::UI::UIManager>()) ui->UiButtonClicked.OnNext();
+            Tasks::RunParallel(w->LaunchRound());
         })
         .AddTo(ShowtimeDisposables());
 }

@@ -24,9 +24,10 @@ public:
 protected:
     Platform::Tasks::Task<> OnCreation() override;
     void OnShowBegin() override;
-    void OnShowEnd() override;
 
 private:
+    void ListenForTap();
+
     friend struct UIAuthoring;
     bool _useBlur = false;
     Platform::Ref<Platform::UI::Button> _playButton; // not read by code

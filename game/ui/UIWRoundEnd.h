@@ -21,8 +21,12 @@ public:
     }
     bool Victory() const { return _victory; }
     int Reward() const { return _reward; }
-    /// The button a player (or the built-in player) presses to go on.
-    Platform::UI::Button* ContinueButton() const { return _continueButton.Get(); }
+    /// The button a player (or the built-in player) presses to go on: continue after a win,
+    /// retry after a loss (the continue button when there is no retry button).
+    Platform::UI::Button* ContinueButton() const {
+        Platform::UI::Button* retry = _restartButton.Get();
+        return !_victory && retry ? retry : _continueButton.Get();
+    }
 
     static void Describe(Platform::Assets::Fields<UIWRoundEnd>& f);
 
@@ -33,6 +37,11 @@ protected:
     void OnHideEnd() override;
 
 private:
+    /// Sends the paid coins from the character to the money counter; the real seconds until the
+    /// counter has caught up, 0 when there is nothing to fly.
+    float FlyCoins();
+    Platform::Tasks::Task<> LeaveAfter(float seconds);
+
     friend struct UIAuthoring;
     Platform::Ref<Platform::SceneObject> _winVariant, _withAdsWinPart, _withoutAdsWinPart, _loseVariant;
     Platform::Ref<Platform::UI::Button> _continueButton, _restartButton, _getX3Button, _noThanksButton;

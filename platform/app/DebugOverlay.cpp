@@ -1,10 +1,18 @@
 #include "platform/app/DebugOverlay.h"
 
+#include "platform/core/DebugOptionsRegistry.h"
 #include "platform/core/Log.h"
 
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+
+// The packaged ImGui builds its font atlas with the packaged stb_truetype, whose font packer is not
+// the stb_rect_pack that ImGui then hands the same context to (the first frame divides by zero).
+// The FreeType builder, also in the package, packs with stb_rect_pack alone.
+namespace ImGuiFreeType {
+const ImFontBuilderIO* GetBuilderForFreeType();
+}
 
 namespace Platform {
 
@@ -12,6 +20,7 @@ DebugOverlay::DebugOverlay(GLFWwindow* window) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // no imgui.ini next to the game
+    ImGui::GetIO().Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     ImGui::StyleColorsDark();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
 #ifdef __EMSCRIPTEN__
@@ -44,7 +53,7 @@ void DebugOverlay::Draw(float frameMilliseconds, int drawCalls) {
     ImGui::NewFrame();
 
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(360, 300), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(360, 480), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Debug")) {
         ImGui::Text("frame %.2f ms (%.0f fps)", frameMilliseconds,
                     frameMilliseconds > 0 ? 1000.0f / frameMilliseconds : 0.0f);
@@ -62,6 +71,20 @@ void DebugOverlay::Draw(float frameMilliseconds, int drawCalls) {
             ImGui::SetScrollHereY(1.0f);
             ImGui::EndChild();
         }
+        // The registered debug options, by category; actions run at the next frame start.
+        DebugOptionsRegistry& registry = DebugOptionsRegistry::Instance();
+        if (registry.PanelEnabled())
+            for (const auto& category : registry.Categories()) {
+                if (!ImGui::CollapsingHeader(category.Name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
+                for (const auto& option : category.Values) {
+                    int value = option.Get();
+                    if (ImGui::InputInt(option.Name.c_str(), &value, 1, 10,
+                                        ImGuiInputTextFlags_EnterReturnsTrue))
+                        registry.Request([set = option.Set, value] { set(value); });
+                }
+                for (const auto& action : category.Actions)
+                    if (ImGui::Button(action.Name.c_str(), ImVec2(-1, 0))) registry.Request(action.Run);
+            }
         for (auto& [title, draw] : _panels)
             if (ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) draw();
     }

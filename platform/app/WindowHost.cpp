@@ -121,21 +121,34 @@ bool WindowHost::Open(std::string& error) {
     glfwSetMouseButtonCallback(_window, OnMouseButton);
     glfwSetCursorPosCallback(_window, OnCursor);
     glfwSetKeyCallback(_window, OnKey);
+    // Sizes are kept from the resize events, so a frame never asks the window system for them.
+    glfwSetFramebufferSizeCallback(_window, OnFramebufferSize);
+    glfwSetWindowSizeCallback(_window, OnWindowSize);
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(_window, &w, &h);
+    _framebuffer = {std::max(w, 1), std::max(h, 1)};
+    glfwGetWindowSize(_window, &w, &h);
+    _windowSize = {w, h};
     return true;
+}
+
+void WindowHost::OnFramebufferSize(GLFWwindow* window, int w, int h) {
+    if (auto* self = static_cast<WindowHost*>(glfwGetWindowUserPointer(window)))
+        self->_framebuffer = {std::max(w, 1), std::max(h, 1)};
+}
+
+void WindowHost::OnWindowSize(GLFWwindow* window, int w, int h) {
+    if (auto* self = static_cast<WindowHost*>(glfwGetWindowUserPointer(window))) self->_windowSize = {w, h};
 }
 
 IVec2 WindowHost::FramebufferSize() const {
     if (!_window) return {_config.Width, _config.Height};
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(_window, &w, &h);
-    return {std::max(w, 1), std::max(h, 1)};
+    return _framebuffer;
 }
 
 IVec2 WindowHost::WindowSize() const {
     if (!_window) return {_config.Width, _config.Height};
-    int w = 0, h = 0;
-    glfwGetWindowSize(_window, &w, &h);
-    return {w, h};
+    return _windowSize;
 }
 
 Vec2 WindowHost::ToPixels(double x, double y) const {

@@ -51,11 +51,15 @@ private:
     static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
     static void OnCursor(GLFWwindow* window, double x, double y);
     static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void OnFramebufferSize(GLFWwindow* window, int width, int height);
+    static void OnWindowSize(GLFWwindow* window, int width, int height);
     Vec2 ToPixels(double x, double y) const;
 
     WindowConfig _config;
     GLFWwindow* _window = nullptr;
     bool _glfwReady = false;
+    IVec2 _framebuffer{1, 1};  // pixels, from the resize events
+    IVec2 _windowSize{0, 0};   // screen coordinates, from the resize events
     Engine* _engine = nullptr; // while Run runs: where window events go
 };
 

@@ -21,6 +21,10 @@ public:
     /// The file name without folder and extension ("core").
     const std::string& AssetName() const { return _name; }
 
+    /// Runs once the fields are read, before anyone sees the asset: the place to clamp or tidy
+    /// designer values the way the authoring tool would.
+    virtual void OnValidate() {}
+
 private:
     friend class ContentLibrary;
     std::string _path;

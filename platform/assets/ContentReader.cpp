@@ -81,6 +81,7 @@ std::shared_ptr<ConfigAsset> ContentLibrary::Core::ConfigFrom(const std::string&
             f->Type->Read(it.value(), f->Address(fields), ctx);
     }
     Stack.pop_back();
+    if (ctx.ErrorCount == 0) asset->OnValidate();
     if (!Finish(path, ctx.ErrorCount == 0, fail, why)) return nullptr;
     return asset;
 }

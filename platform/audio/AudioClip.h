@@ -18,7 +18,8 @@ struct AudioClip {
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
-/// Generated clips by name: "click" (a short soft UI click) and "music" (a light looping tune).
+/// Generated clips by name: "click" (a short soft UI click), "music" (a light looping tune),
+/// "jingle" (a short bright win phrase) and "lose" (two soft falling notes).
 /// Returns null for an unknown name.
 ClipPtr MakeProceduralClip(const std::string& name);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Platform::Audio {
 
@@ -86,11 +87,75 @@ std::shared_ptr<AudioClip> Music() {
         clip->Samples[size_t(i)] = int16_t(mix[size_t(i)] * scale * 32767.0f);
     return clip;
 }
+struct Note {
+    float Start;  // seconds
+    int Semitone; // from A4
+    float Length; // seconds
+    float Gain;
+};
+
+/// Notes as soft bells: a sine with a touch of the octave (`bright`), a quick attack and an
+/// exponential decay, normalised to a moderate peak.
+std::shared_ptr<AudioClip> Phrase(const char* name, const std::vector<Note>& notes, float decay, float bright,
+                                  float glide) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->Name = name;
+    const int rate = 22050;
+    clip->SampleRate = rate;
+    float end = 0.0f;
+    for (const Note& note : notes)
+        end = std::max(end, note.Start + note.Length);
+    const int n = int(end * float(rate)) + 1;
+    std::vector<float> mix(size_t(n), 0.0f);
+    for (const Note& note : notes) {
+        const float freq = NoteFrequency(note.Semitone);
+        const int s0 = int(note.Start * float(rate));
+        const int len = std::min(int(note.Length * float(rate)), n - s0);
+        float phase = 0.0f;
+        for (int i = 0; i < len; ++i) {
+            const float t = float(i) / float(rate);
+            // A falling glide makes a note sag (the lose sound); 0 keeps it steady.
+            phase += 2 * kPi * freq * (1.0f - glide * t) / float(rate);
+            const float release = std::min(1.0f, float(len - i) / (0.02f * float(rate)));
+            const float env = std::exp(-t * decay) * std::min(1.0f, t * 300.0f) * release;
+            const float v = std::sin(phase) + bright * std::sin(2 * phase) + 0.1f * std::sin(3 * phase);
+            mix[size_t(s0 + i)] += note.Gain * env * v;
+        }
+    }
+    float peak = 0.0f;
+    for (float v : mix)
+        peak = std::max(peak, std::abs(v));
+    const float scale = peak > 0 ? 0.7f / peak : 1.0f;
+    clip->Samples.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        clip->Samples[size_t(i)] = int16_t(mix[size_t(i)] * scale * 32767.0f);
+    return clip;
+}
+
+// A bright rising arpeggio that lands on a held chord: the round is won.
+std::shared_ptr<AudioClip> Jingle() {
+    return Phrase("jingle",
+                  {{0.00f, 3, 0.25f, 0.6f},
+                   {0.09f, 7, 0.25f, 0.6f},
+                   {0.18f, 10, 0.25f, 0.6f},
+                   {0.27f, 15, 0.9f, 0.7f},
+                   {0.27f, 10, 0.9f, 0.35f},
+                   {0.27f, 3, 0.9f, 0.35f}},
+                  4.0f, 0.45f, 0.0f);
+}
+
+// Two soft falling notes, darker and slower: the round is lost, calmly.
+std::shared_ptr<AudioClip> Lose() {
+    return Phrase("lose", {{0.0f, -5, 0.35f, 0.6f}, {0.28f, -9, 0.7f, 0.6f}, {0.28f, -21, 0.7f, 0.3f}}, 3.0f,
+                  0.15f, 0.08f);
+}
 } // namespace
 
 ClipPtr MakeProceduralClip(const std::string& name) {
     if (name == "click") return Click();
     if (name == "music") return Music();
+    if (name == "jingle") return Jingle();
+    if (name == "lose") return Lose();
     return nullptr;
 }
 

@@ -92,7 +92,7 @@ void CameraBrain::UpdateNow(float dt) {
     if (live != _active.Get()) {
         VirtualCamera* previous = _active.Get();
         if (live) _blend = BlendFor(previous, *live);
-        if (live && previous && _blend.Style != BlendStyle::Cut && _blend.Time > 0.0f) {
+        if (live && previous && !_cutNext && _blend.Style != BlendStyle::Cut && _blend.Time > 0.0f) {
             // Blend from wherever the output is now (also mid-blend), so switches never jump.
             _blendFromPose = _output;
             _blendFrom = Ref<VirtualCamera>(previous);
@@ -102,6 +102,11 @@ void CameraBrain::UpdateNow(float dt) {
             _blendDuration = 0.0f;
         }
         _active = Ref<VirtualCamera>(live);
+    }
+    if (_cutNext && live) {
+        _cutNext = false;
+        _blendDuration = 0.0f;
+        _blendFrom.Reset();
     }
     if (!live) return;
     CameraPose target = live->UpdateState(dt);
@@ -118,6 +123,7 @@ void CameraBrain::UpdateNow(float dt) {
             _blendFrom.Reset();
         }
     }
+    if (AdjustPose) AdjustPose(pose);
     _output = pose;
     Vec3 shake = _shakes.Step(dt);
     GetTransform().SetPositionAndRotation(pose.Position + pose.Rotation * shake, pose.Rotation);

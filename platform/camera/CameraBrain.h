@@ -37,6 +37,10 @@ public:
     std::vector<CustomBlend> CustomBlends;
     /// Applied to the renderer's camera; the brain only computes it.
     std::function<void(float)> ApplyFieldOfView;
+    /// May move the blended pose before it is applied (the game keeps the view out of walls).
+    std::function<void(CameraPose&)> AdjustPose;
+    /// The next update takes the live camera without blending from the one before.
+    void Cut() { _cutNext = true; }
 
     /// The brain of the current engine, if any.
     static CameraBrain* Current();
@@ -75,6 +79,7 @@ private:
     CameraPose _output;
     ShakeSet _shakes;
     bool _hooked = false;
+    bool _cutNext = false;
 };
 
 } // namespace Platform::Camera

@@ -60,6 +60,8 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled and its object active in the hierarchy.
     bool IsActive() const { return _active; }
+    /// How many times it has stopped being active (its coroutines stop at the next change).
+    uint32_t Deactivations() const { return _deactivations; }
 
     /// The concrete type's identity and names.
     TypeId GetTypeId() const { return TypeId(typeid(*this)); }
@@ -82,6 +84,8 @@ private:
     bool _started = false;      // OnFirstTick has run
     bool _pendingFirst = false; // queued for OnFirstTick
     uint8_t _handlers = 0;
+    uint32_t _deactivations = 0;
+    uint64_t _serial = 0;                // order of addition in the engine
     int32_t _slot[4] = {-1, -1, -1, -1}; // index in each dispatch list
     std::unique_ptr<BehaviourAttachment> _routines;
 };

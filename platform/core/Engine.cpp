@@ -88,6 +88,7 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
         _activeScene = _scenes.back().get();
     }
     o._scene = _activeScene;
+    o._serial = _nextSerial++;
     if (_buildDepth > 0) _builtObjects.push_back(&o);
     if (parent)
         o._transform.SetParent(parent, false); // refreshes activation
@@ -234,12 +235,53 @@ void Engine::FinishBuild() {
 }
 
 void Engine::OnBehaviourAdded(Behaviour& behaviour) {
+    behaviour._serial = _nextSerial++;
     if (_buildDepth > 0) {
         // An object made before the scope still gets its new behaviour's callbacks at its end.
         _builtObjects.push_back(behaviour._object);
         return;
     }
     UpdateBehaviourActive(behaviour);
+}
+
+bool Engine::CreatedBefore(const Behaviour* a, const Behaviour* b) {
+    const uint64_t oa = a->_object->_serial, ob = b->_object->_serial;
+    return oa != ob ? oa < ob : a->_serial < b->_serial;
+}
+
+const std::vector<Behaviour*>& Engine::ActiveOfType(TypeId type, Matcher matches) {
+    auto it = _typeIndexes.find(type);
+    if (it != _typeIndexes.end()) return it->second->Active;
+    auto index = std::make_unique<TypeIndex>();
+    index->Matches = matches;
+    for (auto& o : _objects)
+        for (auto& b : o->_behaviours)
+            if (b->_active && matches(b.get())) index->Active.push_back(b.get());
+    std::sort(index->Active.begin(), index->Active.end(), CreatedBefore);
+    _indexesOfType.clear(); // a new index: every exact type works out its list again
+    return _typeIndexes.emplace(type, std::move(index)).first->second->Active;
+}
+
+const std::vector<Engine::TypeIndex*>& Engine::IndexesOf(Behaviour& b) {
+    auto [it, added] = _indexesOfType.try_emplace(b.GetTypeId());
+    if (added)
+        for (auto& [type, index] : _typeIndexes)
+            if (index->Matches(&b)) it->second.push_back(index.get());
+    return it->second;
+}
+
+void Engine::IndexActivated(Behaviour& b) {
+    if (_typeIndexes.empty()) return;
+    for (TypeIndex* index : IndexesOf(b)) {
+        auto& v = index->Active;
+        v.insert(std::upper_bound(v.begin(), v.end(), &b, CreatedBefore), &b);
+    }
+}
+
+void Engine::IndexDeactivated(Behaviour& b) {
+    if (_typeIndexes.empty()) return;
+    for (TypeIndex* index : IndexesOf(b))
+        std::erase(index->Active, &b);
 }
 
 void Engine::ActivationChanged(SceneObject& object) {
@@ -285,12 +327,15 @@ void Engine::UpdateBehaviourActive(Behaviour& b) {
 
 void Engine::Activate(Behaviour& b) {
     b._active = true;
+    IndexActivated(b);
     Enlist(b);
     Guarded("OnActivate", b, [&] { b.OnActivate(); });
 }
 
 void Engine::Deactivate(Behaviour& b) {
     b._active = false;
+    ++b._deactivations;
+    IndexDeactivated(b);
     RemoveFromList(kListFirst, b);
     RemoveFromList(kListPhysics, b);
     RemoveFromList(kListTick, b);
@@ -379,7 +424,8 @@ void Engine::RunHooks(Phase phase) {
         // A hook was added or removed meanwhile (a module's first use): go on after this hook's
         // place in the new order, so no hook runs twice in one phase.
         i = 0;
-        while (i < _hooks.size() && _hooks[i].first <= order && _hooks[i].second != hook) ++i;
+        while (i < _hooks.size() && _hooks[i].first <= order && _hooks[i].second != hook)
+            ++i;
         if (i < _hooks.size() && _hooks[i].second == hook) ++i;
     }
 }

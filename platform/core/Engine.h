@@ -91,21 +91,17 @@ public:
     }
     /// Root objects of a scene, in creation order.
     void GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const;
-    /// The first active behaviour of type T (or derived) in the loaded scenes.
-    template <class T> T* FindActive() const {
-        for (auto& o : _objects)
-            if (o->IsAlive() && o->ActiveInHierarchy())
-                for (auto& b : o->Behaviours())
-                    if (b->IsActive())
-                        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    /// The first active behaviour of type T (or derived) in the loaded scenes, in creation order.
+    /// The engine keeps an index of the active behaviours per type asked for, so after the first
+    /// call for a type this is a table read.
+    template <class T> T* FindActive() {
+        for (Behaviour* b : ActiveOfType(TypeIdOf<T>(), &IsA<T>))
+            if (b->IsAlive()) return static_cast<T*>(b);
         return nullptr;
     }
-    template <class T> void FindAllActive(std::vector<T*>& out) const {
-        for (auto& o : _objects)
-            if (o->IsAlive() && o->ActiveInHierarchy())
-                for (auto& b : o->Behaviours())
-                    if (b->IsActive())
-                        if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    template <class T> void FindAllActive(std::vector<T*>& out) {
+        for (Behaviour* b : ActiveOfType(TypeIdOf<T>(), &IsA<T>))
+            if (b->IsAlive()) out.push_back(static_cast<T*>(b));
     }
     SceneObject* FindObject(std::string_view name) const;
 
@@ -191,6 +187,20 @@ public:
 private:
     enum List { kListFirst = 0, kListPhysics = 1, kListTick = 2, kListLate = 3 };
 
+    // The index behind FindActive: one list per type asked for, in creation order.
+    using Matcher = bool (*)(Behaviour*);
+    template <class T> static bool IsA(Behaviour* b) { return dynamic_cast<T*>(b) != nullptr; }
+    struct TypeIndex {
+        Matcher Matches = nullptr;
+        std::vector<Behaviour*> Active;
+    };
+    const std::vector<Behaviour*>& ActiveOfType(TypeId type, Matcher matches);
+    /// The indexes a behaviour of this exact type belongs to (worked out once per type).
+    const std::vector<TypeIndex*>& IndexesOf(Behaviour& behaviour);
+    void IndexActivated(Behaviour& behaviour);
+    static bool CreatedBefore(const Behaviour* a, const Behaviour* b);
+    void IndexDeactivated(Behaviour& behaviour);
+
     void RunLifecycle(SceneObject& object);
     void UpdateBehaviourActive(Behaviour& behaviour);
     void Activate(Behaviour& behaviour);
@@ -234,6 +244,9 @@ private:
     bool _quitRequested = false;
     bool _quitDelivered = false;
     std::unordered_map<TypeId, void*> _services;
+    std::unordered_map<TypeId, std::unique_ptr<TypeIndex>> _typeIndexes; // by the type asked for
+    std::unordered_map<TypeId, std::vector<TypeIndex*>> _indexesOfType;  // by exact type
+    uint64_t _nextSerial = 1;
     std::vector<std::pair<TypeId, std::unique_ptr<EngineExtension>>> _extensions;
 };
 

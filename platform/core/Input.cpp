@@ -1,5 +1,7 @@
 #include "platform/core/Input.h"
 
+#include <algorithm>
+
 namespace Platform {
 
 namespace {
@@ -32,6 +34,28 @@ void Input::BeginFrame(double unscaledNow) {
     for (Key k : _pendingKeys)
         _down[size_t(k)] = true;
     _pendingKeys.clear();
+    if (!_multiTouch) {
+        // One finger at a time: the first one down owns the pointer until it lifts.
+        std::erase_if(_frame, [this](const PointerInput& e) {
+            bool owner = !_downPointers.empty() && _downPointers.front() == e.PointerId;
+            if (e.Kind == PointerInput::Type::Down && _downPointers.empty()) {
+                _downPointers.push_back(e.PointerId);
+                return false;
+            }
+            if (e.Kind == PointerInput::Type::Up && owner) _downPointers.clear();
+            return !owner;
+        });
+        _mostDown = _downPointers.empty() ? 0 : 1;
+    } else {
+        _mostDown = int(_downPointers.size());
+        for (auto& e : _frame) {
+            if (e.Kind == PointerInput::Type::Down &&
+                std::find(_downPointers.begin(), _downPointers.end(), e.PointerId) == _downPointers.end())
+                _downPointers.push_back(e.PointerId);
+            if (e.Kind == PointerInput::Type::Up) std::erase(_downPointers, e.PointerId);
+            _mostDown = std::max(_mostDown, int(_downPointers.size()));
+        }
+    }
     for (auto& e : _frame) {
         _position = e.Position;
         if (e.Kind == PointerInput::Type::Down) _pressed = true;

@@ -51,6 +51,12 @@ public:
     Vec2 PointerPosition() const { return _position; }
     bool PointerPressed() const { return _pressed; }
 
+    /// Most pointers held down at once at any moment of this frame (a three-finger tap reaches 3).
+    int MostPointersDownThisFrame() const { return _mostDown; }
+    /// Off: only the first finger down counts; the events of the others are dropped until it lifts.
+    void SetMultiTouchEnabled(bool enabled) { _multiTouch = enabled; }
+    bool MultiTouchEnabled() const { return _multiTouch; }
+
     /// The screen size in pixels, as the host reports it.
     Vec2 ScreenSize() const { return _screen; }
     void SetScreenSize(Vec2 size) { _screen = size; }
@@ -61,6 +67,9 @@ private:
     std::array<bool, size_t(Key::Count)> _down{};
     Vec2 _position{0.0f};
     bool _pressed = false;
+    bool _multiTouch = true;
+    std::vector<int> _downPointers;
+    int _mostDown = 0;
     Vec2 _screen{540.0f, 960.0f};
 };
 

@@ -94,6 +94,7 @@ private:
     void OnParentChanged();
 
     Engine* _engine;
+    uint64_t _serial = 0; // creation order in the engine
     Scene* _scene = nullptr;
     std::string _name;
     Transform _transform{*this};

@@ -41,14 +41,24 @@ bool Trace::IsOpen() {
     return State().file != nullptr;
 }
 
-void Trace::Write(nlohmann::json event) {
+namespace {
+template <class J> void WriteEvent(J& event) {
     auto& s = State();
     if (!s.file || s.writing) return;
     s.writing = true;
     event["frame"] = s.frame;
     event["time"] = s.time;
-    *s.file << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    *s.file << event.dump(-1, ' ', false, J::error_handler_t::replace) << '\n';
     s.writing = false;
+}
+} // namespace
+
+void Trace::Write(nlohmann::json event) {
+    WriteEvent(event);
+}
+
+void Trace::WriteOrdered(nlohmann::ordered_json event) {
+    WriteEvent(event);
 }
 
 void Trace::Flush() {

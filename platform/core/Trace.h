@@ -16,6 +16,8 @@ public:
     static bool IsOpen();
     /// Writes one event; `event` must be an object and should carry "type".
     static void Write(nlohmann::json event);
+    /// The same for an event whose keys must keep their order (ordered parameter maps).
+    static void WriteOrdered(nlohmann::ordered_json event);
     static void Flush();
     /// Frame and time stamps; the engine sets these each frame.
     static void SetClock(uint64_t frame, double unscaledTime);

@@ -245,16 +245,18 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavPath& path) con
     _query->findNearestPoly(&from.x, kEndExtents, _filter.get(), &startRef, start);
     _query->findNearestPoly(&to.x, kEndExtents, _filter.get(), &endRef, end);
     if (!startRef || !endRef) return false;
-    std::vector<dtPolyRef> polys(kMaxPathPolygons);
+    _pathPolygons.resize(size_t(kMaxPathPolygons) * sizeof(dtPolyRef));
+    auto* polys = reinterpret_cast<dtPolyRef*>(_pathPolygons.data());
     int count = 0;
     dtStatus status =
-        _query->findPath(startRef, endRef, start, end, _filter.get(), polys.data(), &count, kMaxPathPolygons);
+        _query->findPath(startRef, endRef, start, end, _filter.get(), polys, &count, kMaxPathPolygons);
     if (dtStatusFailed(status) || count == 0) return false;
     const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[size_t(count - 1)] != endRef;
     if (partial) _query->closestPointOnPoly(polys[size_t(count - 1)], end, end, nullptr);
-    std::vector<float> corners(size_t(kMaxCorners) * 3);
+    _pathCorners.resize(size_t(kMaxCorners) * 3);
+    const std::vector<float>& corners = _pathCorners;
     int cornerCount = 0;
-    if (dtStatusFailed(_query->findStraightPath(start, end, polys.data(), count, corners.data(), nullptr,
+    if (dtStatusFailed(_query->findStraightPath(start, end, polys, count, _pathCorners.data(), nullptr,
                                                 nullptr, &cornerCount, kMaxCorners)))
         return false;
     for (int i = 0; i < cornerCount; ++i)

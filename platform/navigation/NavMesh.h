@@ -94,6 +94,9 @@ private:
     std::unique_ptr<dtQueryFilter> _filter;
     NavMeshSettings _settings;
     int _polygons = 0;
+    // Path scratch, sized once, so planning a path allocates nothing (main thread only).
+    mutable std::vector<unsigned char> _pathPolygons; // polygon references, as bytes
+    mutable std::vector<float> _pathCorners;
 };
 
 } // namespace Platform::Navigation

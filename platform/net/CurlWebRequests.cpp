@@ -53,10 +53,11 @@ public:
         if (job.Post) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(job.Body.size()));
             curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, job.Body.c_str());
-            if (!job.ContentType.empty()) {
+            if (!job.ContentType.empty())
                 easy.Headers = curl_slist_append(nullptr, ("Content-Type: " + job.ContentType).c_str());
-                curl_easy_setopt(e, CURLOPT_HTTPHEADER, easy.Headers);
-            }
+            // No wait for a "100 Continue" before the body (curl asks for one above a small size).
+            easy.Headers = curl_slist_append(easy.Headers, "Expect:");
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, easy.Headers);
         } else {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         }

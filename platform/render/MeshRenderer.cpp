@@ -16,6 +16,7 @@ static_assert(int(MeshShape::Quad) - 1 == int(Primitive::Quad), "MeshShape follo
 
 void MeshRenderer::OnActivate() {
     if (!_mesh && Shape != MeshShape::None) _mesh = Mesh::Shared(Primitive(int(Shape) - 1));
+    if (!_material && SharedMaterialAsset) _material = SharedMaterialAsset->Get();
     if (!_material && Shape != MeshShape::None) _material = SharedMaterial(MaterialColor);
     RenderComponent::OnActivate();
 }

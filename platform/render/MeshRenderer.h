@@ -2,7 +2,9 @@
 // Draws a mesh with a material at its object's world pose. Renderers that share a mesh and a
 // material are drawn in one instanced call.
 
+#include "platform/assets/References.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialAsset.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderComponent.h"
 
@@ -37,6 +39,8 @@ public:
     /// on activation where code has set no mesh or material.
     MeshShape Shape = MeshShape::None;
     Color MaterialColor{1.0f};
+    /// From content: a named shared material; when set it is used instead of MaterialColor.
+    Assets::AssetRef<MaterialAsset> SharedMaterialAsset;
 
     /// The lit material of one colour, shared by every renderer that asks for it, so they batch.
     static const std::shared_ptr<Material>& SharedMaterial(const Color& color);

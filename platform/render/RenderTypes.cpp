@@ -5,6 +5,7 @@
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MaterialAsset.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SceneRenderSettings.h"
@@ -64,6 +65,7 @@ void DescribeLight(Fields<Light>& f) {
 void DescribeMeshRenderer(Fields<MeshRenderer>& f) {
     f.Field("Mesh", &MeshRenderer::Shape)
         .Color("Color", &MeshRenderer::MaterialColor)
+        .Field("Material", &MeshRenderer::SharedMaterialAsset)
         .Field("ReceivesBlobShadows", &MeshRenderer::ReceivesBlobShadows);
 }
 void DescribeParticles(Fields<ParticleSystem>& f) {
@@ -126,6 +128,7 @@ void RegisterTypes(Assets::TypeRegistry& registry) {
     registry.Add<BlobShadow>(&DescribeBlobShadow);
     registry.Add<TrailRenderer>(&DescribeTrail);
     registry.Add<SceneRenderSettings>(&DescribeSceneSettings);
+    registry.Add<MaterialAsset>();
 }
 
 } // namespace Platform::Render

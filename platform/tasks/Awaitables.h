@@ -89,7 +89,7 @@ public:
         } context{this, &ready};
         // Runs as part of the waiting routine, so a routine stopped by its own predicate ends
         // only after the predicate returns.
-        Owner().RunAsPart(
+        const bool ran = Owner().RunAsPart(
             [](void* p) {
                 auto& c = *static_cast<Context*>(p);
                 try {
@@ -100,7 +100,7 @@ public:
                 }
             },
             &context);
-        return ready;
+        return ready || !ran; // an owner that left ends the wait, and with it the task
     }
 
 private:

@@ -20,6 +20,9 @@ public:
     const char* what() const noexcept override { return "The operation was cancelled"; }
 };
 
+/// How a behaviour's own coroutine ends once the behaviour is gone or deactivated (Task.h).
+class OwnerLeft : public OperationCancelled {};
+
 namespace Detail {
 
 /// A registration kept inside its owner (awaiters use this; no allocation).

@@ -6,7 +6,8 @@ namespace Platform::Tasks {
 
 namespace {
 // Nobody awaits a fire-and-forget task, so a cancellation is as unobserved as a fault: both are
-// logged, or a stopped show or system start would vanish without a trace.
+// logged, or a stopped show or system start would vanish without a trace (also one that ended
+// because the behaviour running it left).
 Task<> Observe(Task<> task) {
     try {
         co_await task;

@@ -80,8 +80,9 @@ void RoutinePromise::Resume(CoroutineHandle<> handle) {
     Control->Run(&ResumeHandle, handle.address());
 }
 
-void RoutinePromise::RunAsPart(void (*fn)(void*), void* context) {
+bool RoutinePromise::RunAsPart(void (*fn)(void*), void* context) {
     Control->Run(fn, context);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,7 +68,7 @@ public:
 
     void Abandon() override;
     void Resume(CoroutineHandle<> handle) override;
-    void RunAsPart(void (*fn)(void*), void* context) override;
+    bool RunAsPart(void (*fn)(void*), void* context) override;
 
     RoutineControl* Control = nullptr;
     CoroutineHandle<> Parent; // the routine awaiting this one; empty for the root

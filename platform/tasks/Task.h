@@ -13,9 +13,16 @@
 // never end (its engine shut down, the stream it waited on was destroyed); such a task reads as
 // cancelled and the tasks awaiting it are destroyed the same way. A failure nobody observed (by
 // awaiting, Result() or Exception()) is logged as an error when the last handle goes.
+//
+// A member coroutine of a behaviour is owned by it: once the behaviour is destroyed or
+// deactivated after the coroutine started, the coroutine never resumes. Its frame is destroyed at
+// the wait it stands on when that wait ends, and the task ends cancelled for its awaiters. So code
+// after a wait may use `this` without checking that the object is still there.
 
+#include "platform/core/Behaviour.h"
 #include "platform/tasks/WaitNode.h"
 
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -84,9 +91,32 @@ struct TaskFinalAwaiter {
     void await_resume() noexcept {}
 };
 
+/// The behaviour a member coroutine belongs to: it goes on only while that behaviour lives and
+/// has not been deactivated since the coroutine started.
+class TaskOwner {
+public:
+    void Bind(const Behaviour& owner) {
+        _token = owner.Token();
+        _owner = &owner;
+        _deactivations = owner.Deactivations();
+    }
+    bool Left() const { return _token && (!_token->Target || _owner->Deactivations() != _deactivations); }
+
+private:
+    std::shared_ptr<LifeToken> _token;
+    const Behaviour* _owner = nullptr;
+    uint32_t _deactivations = 0;
+};
+
 template <class T> class TaskPromiseCommon : public PromiseBase {
 public:
     using State = typename StateOf<T>::Type;
+
+    TaskPromiseCommon() = default;
+    /// A member coroutine of a behaviour (the compiler passes the object first) is owned by it.
+    template <class Self, class... Args>
+    requires std::derived_from<std::remove_cvref_t<Self>, Behaviour>
+    explicit TaskPromiseCommon(Self& self, Args&...) { Owner.Bind(self); }
 
     SuspendNever initial_suspend() noexcept { return {}; }
     TaskFinalAwaiter final_suspend() noexcept { return {}; }
@@ -100,15 +130,34 @@ public:
         self.destroy();
         state->FinishAbandoned();
     }
+    /// Resumes, unless the owner has left meanwhile: then the frame is destroyed where it stands
+    /// (no code after the wait runs) and the task ends cancelled for whoever awaits it.
+    void Resume(CoroutineHandle<> handle) override {
+        if (!Owner.Left()) {
+            handle.resume();
+            return;
+        }
+        CoroutineHandle<> self = Self;
+        auto state = std::move(StatePtr);
+        self.destroy();
+        state->Finish(TaskStatus::Cancelled, std::make_exception_ptr(OwnerLeft()));
+    }
+    bool RunAsPart(void (*fn)(void*), void* context) override {
+        if (Owner.Left()) return false;
+        fn(context);
+        return true;
+    }
 
     std::shared_ptr<State> StatePtr = std::make_shared<State>();
     TaskStatus FinalStatus = TaskStatus::Succeeded;
     std::exception_ptr FinalError;
     CoroutineHandle<> Self;
+    TaskOwner Owner;
 };
 
 template <class T> class TaskPromise final : public TaskPromiseCommon<T> {
 public:
+    using TaskPromiseCommon<T>::TaskPromiseCommon;
     Task<T> get_return_object();
     template <class U = T>
     requires std::is_convertible_v<U&&, T>
@@ -117,6 +166,7 @@ public:
 
 template <> class TaskPromise<void> final : public TaskPromiseCommon<void> {
 public:
+    using TaskPromiseCommon<void>::TaskPromiseCommon;
     Task<void> get_return_object();
     void return_void() {}
 };

@@ -20,8 +20,12 @@ public:
     virtual void Abandon() = 0;
     /// Resumes the coroutine (routines track that they are running).
     virtual void Resume(CoroutineHandle<> handle) { handle.resume(); }
-    /// Runs user code that belongs to this coroutine's wait (a WaitUntil predicate).
-    virtual void RunAsPart(void (*fn)(void*), void* context) { fn(context); }
+    /// Runs user code that belongs to this coroutine's wait (a WaitUntil predicate). False when
+    /// the coroutine's owner has gone, so the code was not run: the wait should end.
+    virtual bool RunAsPart(void (*fn)(void*), void* context) {
+        fn(context);
+        return true;
+    }
 
 protected:
     ~PromiseBase() = default;

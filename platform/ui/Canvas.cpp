@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UISystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform::UI {
@@ -10,6 +11,8 @@ namespace Platform::UI {
 float Canvas::ScaleFactorFor(Vec2 screen) const {
     if (Scaling == ScaleMode::ConstantPixelSize || ReferenceResolution.x <= 0 || ReferenceResolution.y <= 0)
         return 1.0f;
+    if (Scaling == ScaleMode::MatchSmallerSide)
+        return std::min(screen.x, screen.y) / std::min(ReferenceResolution.x, ReferenceResolution.y);
     float logW = std::log2(screen.x / ReferenceResolution.x);
     float logH = std::log2(screen.y / ReferenceResolution.y);
     return std::exp2(logW + (logH - logW) * std::clamp(MatchWidthOrHeight, 0.0f, 1.0f));

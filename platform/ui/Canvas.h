@@ -14,7 +14,10 @@
 namespace Platform::UI {
 
 enum class RenderMode { ScreenSpace, WorldSpace };
-enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+/// ScaleWithScreenSize blends the width and height ratios by MatchWidthOrHeight;
+/// MatchSmallerSide maps the reference's shorter side onto the screen's shorter side, so a
+/// layout keeps its size on the short side from tall portrait phones to landscape windows.
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, MatchSmallerSide };
 
 class Canvas : public Behaviour {
 public:

@@ -59,6 +59,16 @@ void UISystem::Register(Canvas& canvas) {
 
 void UISystem::Unregister(Canvas& canvas) {
     std::erase(_canvases, &canvas);
+    for (size_t i = 0; i < _rootCount; ++i)
+        if (_roots[i].Root == &canvas) {
+            // Keep the order; the spare entry moves to the end with its storage.
+            std::rotate(_roots.begin() + ptrdiff_t(i), _roots.begin() + ptrdiff_t(i) + 1,
+                        _roots.begin() + ptrdiff_t(_rootCount));
+            --_rootCount;
+            _roots[_rootCount].Root = nullptr;
+            _roots[_rootCount].Hits.clear();
+            break;
+        }
 }
 
 Vec2 UISystem::ScreenSize() const {
@@ -95,14 +105,15 @@ void UISystem::SetSelected(SceneObject* object) {
 // Layout
 
 void UISystem::Layout() {
-    _roots.clear();
+    _rootCount = 0;
     Vec2 screen = ScreenSize();
     for (Canvas* c : _canvases) {
         if (!c->IsActive() || !c->IsRoot()) continue;
         auto* rt = c->GetComponent<RectTransform>();
         if (!rt) rt = &c->Object().AddComponent<RectTransform>();
+        float scale = 1.0f;
         if (c->Mode == RenderMode::ScreenSpace) {
-            float scale = c->ScaleFactorFor(screen);
+            scale = c->ScaleFactorFor(screen);
             // The root fills the screen; its units are canvas units.
             Vec2 size = screen / scale;
             rt->AnchorMin = rt->AnchorMax = Vec2(0.0f);
@@ -115,11 +126,18 @@ void UISystem::Layout() {
         }
         for (Transform* child : c->GetTransform().Children())
             LayoutTree(*child, rt->LocalRect(), rt->CanvasPivot(), rt->CanvasScale());
-        _roots.push_back({c, {}});
+        if (_rootCount == _roots.size()) _roots.emplace_back();
+        RootState& root = _roots[_rootCount++];
+        root.Root = c;
+        root.Scale = scale;
+        root.Hits.clear();
+        // Sorted by insertion as they come (a handful of canvases; stable, no scratch buffer).
+        for (size_t i = _rootCount - 1;
+             i > 0 && _roots[i - 1].Root->SortingOrder > _roots[i].Root->SortingOrder; --i)
+            std::swap(_roots[i - 1], _roots[i]);
     }
-    std::stable_sort(_roots.begin(), _roots.end(), [](const RootState& a, const RootState& b) {
-        return a.Root->SortingOrder < b.Root->SortingOrder;
-    });
+    for (size_t i = _rootCount; i < _roots.size(); ++i)
+        _roots[i].Root = nullptr;
 }
 
 void UISystem::LayoutTree(Transform& node, const UIRect& parentLocal, Vec2 origin, Vec2 scale) {
@@ -154,42 +172,67 @@ void UISystem::CollectDraw(Transform& node, float alpha, bool blocks, bool hitta
             auto* g = dynamic_cast<Graphic*>(b.get());
             if (!g || !g->IsActive()) continue;
             if (mesh) g->Populate(*mesh, *rt, alpha);
-            if (hittable && blocks && g->RaycastTarget) state.Hits.push_back({g, rt});
+            if (hittable && blocks && g->RaycastTarget)
+                state.Hits.push_back({Ref<Graphic>(g), Ref<RectTransform>(rt)});
         }
     }
     for (Transform* child : node.Children())
         CollectDraw(*child, alpha, blocks, hittable, mesh, state);
 }
 
-const std::vector<CanvasDraw>& UISystem::BuildDrawLists() {
+void UISystem::Build(bool meshes) {
     Layout();
-    _draws.resize(_roots.size());
-    for (size_t i = 0; i < _roots.size(); ++i) {
+    if (meshes) _draws.resize(_rootCount);
+    for (size_t i = 0; i < _rootCount; ++i) {
         RootState& root = _roots[i];
-        CanvasDraw& d = _draws[i];
-        d.Root = root.Root;
-        d.Mesh.Clear();
-        d.Mesh.PixelsPerUnit = root.Root->Mode == RenderMode::ScreenSpace ? ScaleFactor(*root.Root) : 1.0f;
-        if (root.Root->Mode == RenderMode::WorldSpace) {
-            float k = root.Root->WorldUnitsPerPixel;
-            d.WorldMatrix = root.Root->GetTransform().LocalToWorld() * glm::scale(Mat4(1.0f), Vec3(k, k, k));
-        }
         root.Hits.clear();
-        CollectDraw(root.Root->GetTransform(), 1.0f, true, RootHittable(*root.Root), &d.Mesh, root);
+        UIMesh* mesh = nullptr;
+        if (meshes) {
+            CanvasDraw& d = _draws[i];
+            d.Root = root.Root;
+            d.Mesh.Clear();
+            d.Mesh.PixelsPerUnit = root.Root->Mode == RenderMode::ScreenSpace ? root.Scale : 1.0f;
+            if (root.Root->Mode == RenderMode::WorldSpace) {
+                float k = root.Root->WorldUnitsPerPixel;
+                d.WorldMatrix =
+                    root.Root->GetTransform().LocalToWorld() * glm::scale(Mat4(1.0f), Vec3(k, k, k));
+            }
+            mesh = &d.Mesh;
+        }
+        CollectDraw(root.Root->GetTransform(), 1.0f, true, RootHittable(*root.Root), mesh, root);
     }
+    _builtFrame = _engine.GetTime().FrameCount();
+    _builtMeshes = meshes;
+}
+
+const std::vector<CanvasDraw>& UISystem::BuildDrawLists() {
+    Build(true);
     return _draws;
+}
+
+const std::vector<CanvasDraw>& UISystem::FrameDrawLists() {
+    _meshesWanted = true;
+    if (_builtFrame != _engine.GetTime().FrameCount() || !_builtMeshes) Build(true);
+    return _draws;
+}
+
+void UISystem::OnRender() {
+    if (_builtFrame != _engine.GetTime().FrameCount()) Build(_meshesWanted);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Hit testing and routing
 
 SceneObject* UISystem::HitTest(Vec2 screen) {
-    for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) {
-        if (it->Root->Mode != RenderMode::ScreenSpace) continue;
-        Vec2 p = screen / ScaleFactor(*it->Root);
-        for (auto h = it->Hits.rbegin(); h != it->Hits.rend(); ++h)
-            if (h->Target->IsAlive() && h->Target->IsActive() && h->Target->HitTest(*h->Rect, p))
-                return &h->Target->Object();
+    for (size_t r = _rootCount; r-- > 0;) {
+        const RootState& root = _roots[r];
+        if (root.Root->Mode != RenderMode::ScreenSpace) continue;
+        const Vec2 p = screen / root.Scale; // canvas units of this root, once per root
+        for (auto h = root.Hits.rbegin(); h != root.Hits.rend(); ++h) {
+            Graphic* g = h->Target.Get();
+            RectTransform* rect = h->Rect.Get();
+            if (g && rect && g->IsActive() && g->HitTest(*rect, p)) return &g->Object();
+        }
     }
     return nullptr;
 }
@@ -198,14 +241,13 @@ void UISystem::OnInput() {
     const auto& events = _engine.GetInput().PointerEvents();
     // A held touch that did not move this frame has no motion, as a finger that stays still.
     for (auto& [id, data] : _pointers) {
-        bool moved = std::any_of(events.begin(), events.end(), [&](const PointerInput& e) { return e.PointerId == id; });
+        bool moved = std::any_of(events.begin(), events.end(),
+                                 [&](const PointerInput& e) { return e.PointerId == id; });
         if (data.Pressed && !moved) data.Delta = Vec2(0.0f);
     }
     if (events.empty()) return;
-    // Hit lists come from this frame's layout (no triangles needed).
-    Layout();
-    for (auto& root : _roots)
-        CollectDraw(root.Root->GetTransform(), 1.0f, true, RootHittable(*root.Root), nullptr, root);
+    // Touches go by the last frame's layout (what was on screen); before any, lay out now.
+    if (_builtFrame == 0) Build(false);
     for (const PointerInput& e : events)
         Route(e);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The UI canvas system of one engine: lays out every canvas, routes pointer events to the top-most
 // hit receiver, and builds each canvas's triangles for the UI renderer. It is an engine module and
-// service (UISystem::Current()); layout and routing run at the input step of the frame.
+// service (UISystem::Current()). Layout runs once per frame, at the render step (headless too), so
+// the hit lists that route the next frame's touches are those of the picture the player saw.
 //
 // Routing: pointer down goes to the nearest ancestor of the hit graphic that handles it; a drag
 // begins once the pointer moved 10 pixels from where it was pressed and goes to the nearest drag
@@ -41,11 +42,15 @@ public:
     static UISystem* Current();
 
     void OnInput() override;
+    void OnRender() override;
 
     /// Lays out every canvas for the current screen size.
     void Layout();
-    /// Builds the triangles of every visible canvas, screen canvases in sorting order.
+    /// Lays out and builds the triangles of every visible canvas now, screen canvases in sorting
+    /// order.
     const std::vector<CanvasDraw>& BuildDrawLists();
+    /// This frame's triangles, built at most once per frame (what a renderer draws).
+    const std::vector<CanvasDraw>& FrameDrawLists();
 
     /// The top-most hittable object under a screen point, or null.
     SceneObject* HitTest(Vec2 screenPoint);
@@ -64,14 +69,18 @@ public:
     void Unregister(Canvas& canvas);
 
 private:
+    // Hit lists outlive the frame that built them (objects may be freed meanwhile): weak handles.
     struct HitEntry {
-        Graphic* Target;
-        RectTransform* Rect;
+        Ref<Graphic> Target;
+        Ref<RectTransform> Rect;
     };
     struct RootState {
-        Canvas* Root;
-        std::vector<HitEntry> Hits; // in draw order
+        Canvas* Root = nullptr;
+        float Scale = 1.0f;         // screen pixels per canvas unit, from the layout
+        std::vector<HitEntry> Hits; // in draw order; kept between frames so its storage is reused
     };
+    /// Layout, hit lists and (with `meshes`) triangles for this frame.
+    void Build(bool meshes);
 
     void LayoutTree(Transform& node, const UIRect& parentLocal, Vec2 origin, Vec2 scale);
     void CollectDraw(Transform& node, float alpha, bool blocks, bool hittable, UIMesh* mesh,
@@ -83,6 +92,10 @@ private:
     std::string _defaultFontPath;
     std::vector<Canvas*> _canvases;
     std::vector<RootState> _roots;
+    size_t _rootCount = 0; // _roots beyond this are spare storage
+    uint64_t _builtFrame = 0;
+    bool _builtMeshes = false;
+    bool _meshesWanted = false; // a renderer draws the canvases
     std::vector<CanvasDraw> _draws;
     std::unordered_map<std::string, std::shared_ptr<Font>> _fonts;
     std::map<int, PointerEventData> _pointers;

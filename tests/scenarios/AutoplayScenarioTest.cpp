@@ -31,7 +31,7 @@ void LoadShippedLevelsConfig(Ketch::Configs::LevelsConfig& c) {
 
 struct RunSummary {
     std::vector<bool> Rounds;      // RoundFinished results in order
-    int PaidWins = 0;              // wins followed by the main menu (continue was pressed)
+    int PaidWins = 0;              // wins whose round-end continue was pressed
     nlohmann::json LastPrefs;      // values of the last prefs save
     std::vector<int> LevelsLoaded; // saved level numbers the world loaded
     std::set<std::string> BotStates; // every state some bot went into
@@ -40,16 +40,19 @@ struct RunSummary {
 
 RunSummary Summarise(const std::vector<nlohmann::json>& events) {
     RunSummary s;
-    bool unpaidWin = false;
+    bool unpaidWin = false, roundEndShown = false;
     for (const auto& e : events) {
         const std::string type = e.value("type", "");
         if (type == "event" && e.value("name", "") == "RoundFinished") {
             s.Rounds.push_back(e.value("won", false));
             unpaidWin = s.Rounds.back();
-        } else if (type == "window" && e.value("event", "") == "shown" && e.value("name", "") == "UIWMain" &&
-                   unpaidWin) {
+        } else if (type == "window" && e.value("event", "") == "shown" &&
+                   e.value("name", "") == "UIWRoundEnd") {
+            roundEndShown = unpaidWin;
+        } else if (type == "vibration" && e.value("name", "") == "UIButtonClick" && roundEndShown) {
+            // The continue click pays (the menu follows once the coins have flown).
             ++s.PaidWins;
-            unpaidWin = false;
+            unpaidWin = roundEndShown = false;
         } else if (type == "prefs") {
             s.LastPrefs = e.value("values", nlohmann::json::object());
         } else if (type == "bot") {

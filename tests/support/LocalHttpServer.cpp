@@ -42,6 +42,11 @@ std::string LocalHttpServer::LastRequest() const {
     return _lastRequest;
 }
 
+std::vector<std::string> LocalHttpServer::Bodies() const {
+    std::lock_guard lock(_mutex);
+    return _bodies;
+}
+
 std::string LocalHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
 }
@@ -77,12 +82,14 @@ void LocalHttpServer::Serve() {
         {
             std::lock_guard lock(_mutex);
             _lastRequest = received;
+            size_t head = received.find("\r\n\r\n");
+            _bodies.push_back(head == std::string::npos ? std::string() : received.substr(head + 4));
         }
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(_delayMs);
         while (!_stop && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::string body = "ok";
-        std::string reply = "HTTP/1.1 " + std::to_string(_status) +
+        std::string reply = "HTTP/1.1 " + std::to_string(_status.load()) +
                             " X\r\nContent-Length: " + std::to_string(body.size()) +
                             "\r\nConnection: close\r\n\r\n" + body;
         (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);

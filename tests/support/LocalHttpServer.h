@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Platform::Testing {
 
@@ -24,12 +25,16 @@ public:
     int RequestCount() const { return _requests.load(); }
     /// The raw text (head and body) of the last request answered.
     std::string LastRequest() const;
+    /// The bodies of the requests answered so far, in arrival order.
+    std::vector<std::string> Bodies() const;
+    /// The status answered from now on.
+    void SetStatus(int status) { _status = status; }
 
 private:
     void Serve();
 
     Behaviour _behaviour;
-    int _status;
+    std::atomic<int> _status;
     int _delayMs;
     int _listenFd = -1;
     int _port = 0;
@@ -37,6 +42,7 @@ private:
     std::atomic<int> _requests{0};
     mutable std::mutex _mutex;
     std::string _lastRequest;
+    std::vector<std::string> _bodies;
     std::thread _thread;
 };
 

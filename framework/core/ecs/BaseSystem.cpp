@@ -43,12 +43,10 @@ Task<> BaseSystem::OnSystemEnable() {
 
 Task<> BaseSystem::Initialization(CancellationToken token) {
     _initialized.SetValue(false);
-    Platform::Ref<BaseSystem> self(this);
     co_await OnSystemEnable();
     // Deactivation cancels the token before this object can be destroyed, so a live token
     // means `this` is still there.
     token.ThrowIfCancellationRequested();
-    if (!self) throw Platform::Tasks::OperationCancelled();
     SystemInitializing();
     _initialized.SetValue(true);
 }

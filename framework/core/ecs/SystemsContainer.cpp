@@ -53,15 +53,14 @@ void SystemsContainer::SetEnabledAll(bool enabled) {
 }
 
 Task<> SystemsContainer::SystemInitializationAwaiter(Platform::TypeId systemType, std::string qualifiedName) {
-    Ref<SystemsContainer> self(this);
     if (!CheckIfSystemCataloged(systemType)) {
         co_await Platform::Tasks::NextFrame();
-        if (!self || !self->CheckIfSystemCataloged(systemType)) {
+        if (!CheckIfSystemCataloged(systemType)) {
             Platform::Log::Error("System " + qualifiedName + " is not cataloged.");
             co_return;
         }
     }
-    Ref<BaseSystem> system(self->Find(systemType));
+    Ref<BaseSystem> system(Find(systemType));
     if (system && !system->IsInitialized()) {
         // Named: GCC 12 destroys a capturing lambda twice when it is a temporary of a co_await.
         auto initialized = Platform::Tasks::WaitUntil([system] { return system && system->IsInitialized(); });
@@ -78,13 +77,9 @@ Task<> SystemsContainer::AllSystemsInitializationAwaiter() {
 }
 
 Task<> SystemsContainer::AwaitInitialization(bool withTag, std::string tag) {
-    Ref<SystemsContainer> self(this);
-    if (_systemsCatalog.empty()) {
-        co_await Platform::Tasks::NextFrame();
-        if (!self) co_return;
-    }
+    if (_systemsCatalog.empty()) co_await Platform::Tasks::NextFrame();
     std::vector<Ref<BaseSystem>> snapshot;
-    for (const Entry& e : self->_systemsCatalog)
+    for (const Entry& e : _systemsCatalog)
         if (!withTag || e.System->HasTag(tag)) snapshot.emplace_back(e.System);
     for (const Ref<BaseSystem>& system : snapshot) {
         // A system destroyed meanwhile has left the catalog: nothing to wait for.

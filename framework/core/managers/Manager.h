@@ -91,10 +91,9 @@ protected:
 
 private:
     Platform::Tasks::Task<> Activation(uint32_t activation) {
-        Platform::Ref<Manager> self(this);
         co_await ManagerInitialization();
-        // Registers only if still in the same activation (not deactivated or destroyed meanwhile).
-        if (!self || _activation != activation || _skipRegistrationOnEnable) co_return;
+        // Registers only if still in the same activation (a deactivation ends this coroutine).
+        if (_activation != activation || _skipRegistrationOnEnable) co_return;
         if (ManagersContainer* container = ManagersContainer::Instance())
             container->RegisterManager<T>(static_cast<T*>(this));
     }

@@ -92,10 +92,9 @@ bool ManagersContainer::IsCataloged(const std::type_info& managerType) const {
 }
 
 Task<> ManagersContainer::AllManagersRegistrationAwaiter() {
-    Ref<ManagersContainer> self(this);
-    for (size_t i = 0; self && i < self->_catalogedManagersTypes.size(); ++i) {
-        const std::type_info& type = *self->_catalogedManagersTypes[i].Type;
-        co_await self->ResolveAsync(type, DEFAULT_TIMEOUT);
+    for (size_t i = 0; i < _catalogedManagersTypes.size(); ++i) {
+        const std::type_info& type = *_catalogedManagersTypes[i].Type;
+        co_await ResolveAsync(type, DEFAULT_TIMEOUT);
     }
 }
 

@@ -14,6 +14,8 @@ using Platform::UI::InputSurface;
 
 namespace {
 constexpr float kReferencePixelArea = 1920.0f * 1080.0f;
+constexpr double kPointerMovementHold = 0.01; // game seconds
+constexpr size_t kLookBackCapacity = 128;     // drag positions waiting for the look-back time
 bool Positive(float v) {
     return v >= 0.0f;
 } // zero counts as positive
@@ -77,9 +79,8 @@ Tasks::Task<> MInput::ManagerInitialization() {
 }
 
 void MInput::OnManagerDisable() {
-    _horizontalCheck.Clear();
-    _verticalCheck.Clear();
-    _movementTimeout.Clear();
+    _swipeTouch = nullptr;
+    _movementResetPending = false;
 }
 
 Vec2 MInput::JoystickOutput(Vec2 anchor, Vec2 pointer, float dead, float full) {
@@ -114,10 +115,9 @@ void MInput::ResetDirectional() {
 
 void MInput::BindSwipes(InputSurface& s) {
     // The look-back position: every drag position comes back after the look-back time.
-    _lookBackFeed.AsObservable()
-        .Delay(_pointerPositionTimeAgoTime, Clock::Scaled)
-        .Subscribe([this](const Vec2& p) { _pointerPositionTimeAgo.SetValue(p); })
-        .AddTo(LifetimeDisposables);
+    // (kept in a ring of its own, drained each frame below, so a drag allocates nothing).
+    _lookBack.assign(kLookBackCapacity, LookBack{});
+    _lookBackFirst = _lookBackCount = 0;
 
     s.PointerDown
         .Subscribe([this](Event e) {
@@ -128,31 +128,7 @@ void MInput::BindSwipes(InputSurface& s) {
             _startX = p.x;
             _startY = p.y;
             _directionalStart = p;
-            _horizontalCheck.Clear();
-            _verticalCheck.Clear();
-            _directionalCheck.Clear();
-            Rx::EveryTick()
-                .Subscribe([this] {
-                    if (std::abs(_currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x) <
-                        _swipeResetDistance)
-                        ResetHorizontal();
-                })
-                .AddTo(_horizontalCheck);
-            Rx::EveryTick()
-                .Subscribe([this] {
-                    if (std::abs(_currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y) <
-                        _swipeResetDistance)
-                        ResetVertical();
-                })
-                .AddTo(_verticalCheck);
-            Ref<MInput> self(this);
-            Rx::EveryTick()
-                .Subscribe([this, e] {
-                    Vec2 d = e->Delta;
-                    float a = d.y * _swipeResetDistanceYCoef, b = d.x * _swipeResetDistanceXCoef;
-                    if (a * a + b * b < _swipeResetDistance * _swipeResetDistance) ResetDirectional();
-                })
-                .AddTo(_directionalCheck);
+            _swipeTouch = e;
         })
         .AddTo(LifetimeDisposables);
 
@@ -175,7 +151,7 @@ void MInput::BindSwipes(InputSurface& s) {
                 ResetDirectional();
             _lastDirectionalMotion = d;
 
-            _lookBackFeed.OnNext(p);
+            PushLookBack(p);
 
             _currentPointerPosition.SetValue(p);
             const float width = Screen().x, height = Screen().y;
@@ -210,11 +186,51 @@ void MInput::BindSwipes(InputSurface& s) {
     s.PointerUp
         .Subscribe([this](Event e) {
             _currentPointerPosition.SetValue(e->Position);
-            _horizontalCheck.Clear();
-            _verticalCheck.Clear();
-            _directionalCheck.Clear();
+            _swipeTouch = nullptr;
         })
         .AddTo(LifetimeDisposables);
+    // While a touch is held, a stroke that slowed down starts again where the finger is. One
+    // subscription for every touch, so holding costs no allocation.
+    Rx::EveryTick()
+        .Subscribe([this] {
+            if (_swipeTouch) {
+                if (std::abs(_currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x) <
+                    _swipeResetDistance)
+                    ResetHorizontal();
+                if (std::abs(_currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y) <
+                    _swipeResetDistance)
+                    ResetVertical();
+                Vec2 d = _swipeTouch->Delta;
+                float a = d.y * _swipeResetDistanceYCoef, b = d.x * _swipeResetDistanceXCoef;
+                if (a * a + b * b < _swipeResetDistance * _swipeResetDistance) ResetDirectional();
+            }
+            DeliverLookBack();
+        })
+        .AddTo(LifetimeDisposables);
+}
+
+void MInput::PushLookBack(Vec2 position) {
+    if (_lookBackCount == _lookBack.size()) {
+        // Full (a very high frame rate): double it, oldest first.
+        std::vector<LookBack> grown(std::max<size_t>(_lookBack.size() * 2, kLookBackCapacity));
+        for (size_t i = 0; i < _lookBackCount; ++i)
+            grown[i] = _lookBack[(_lookBackFirst + i) % _lookBack.size()];
+        _lookBack = std::move(grown);
+        _lookBackFirst = 0;
+    }
+    _lookBack[(_lookBackFirst + _lookBackCount) % _lookBack.size()] = {
+        GameTime().TotalTime() + double(_pointerPositionTimeAgoTime), position};
+    ++_lookBackCount;
+}
+
+void MInput::DeliverLookBack() {
+    const double now = GameTime().TotalTime();
+    while (_lookBackCount > 0 && now + 1e-6 >= _lookBack[_lookBackFirst].Due) {
+        const Vec2 p = _lookBack[_lookBackFirst].Position;
+        _lookBackFirst = (_lookBackFirst + 1) % _lookBack.size();
+        --_lookBackCount;
+        _pointerPositionTimeAgo.SetValue(p);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,7 +340,9 @@ void MInput::BindDynamicJoystick(InputSurface& s) {
                 Vec2 d = _dynamicPointer - _dynamicAnchor;
                 float distance = glm::length(d);
                 if (distance > _anchorPointMaxDistance) {
-                    _dynamicAnchor += d / distance * std::min(_anchorPointVelocity, distance);
+                    // A speed on real time, so the catch-up looks the same at any frame rate.
+                    const float step = _anchorPointVelocity * GameTime().UnscaledDeltaTime();
+                    _dynamicAnchor += d / distance * std::min(step, distance - _anchorPointMaxDistance);
                     DynamicJoystickInputStartPoint.SetValue(_dynamicAnchor);
                 }
             })
@@ -346,15 +364,21 @@ void MInput::BindPointerMovement(InputSurface& s) {
         .Subscribe([this](Event e) {
             CurrentPointerMovement.SetValue(e->Position - _previousPointer);
             _previousPointer = e->Position;
-            _movementTimeout.Clear();
-            Rx::Timer(0.01f, Clock::Scaled)
-                .Subscribe([this] { CurrentPointerMovement.SetValue(Vec2(0.0f)); })
-                .AddTo(_movementTimeout);
+            _movementResetAt = GameTime().TotalTime() + kPointerMovementHold;
+            _movementResetPending = true;
         })
         .AddTo(LifetimeDisposables);
     s.PointerUp
         .Subscribe([this](Event) {
-            _movementTimeout.Clear();
+            _movementResetPending = false;
+            CurrentPointerMovement.SetValue(Vec2(0.0f));
+        })
+        .AddTo(LifetimeDisposables);
+    // A finger that stops moving reads as no movement once the hold time has passed (game time).
+    Rx::EveryTick()
+        .Subscribe([this] {
+            if (!_movementResetPending || GameTime().TotalTime() < _movementResetAt) return;
+            _movementResetPending = false;
             CurrentPointerMovement.SetValue(Vec2(0.0f));
         })
         .AddTo(LifetimeDisposables);

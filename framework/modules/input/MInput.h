@@ -13,6 +13,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputSurface.h"
 
+#include <vector>
+
 namespace Loomwork::Modules::Input {
 
 using Platform::Vec2;
@@ -56,7 +58,7 @@ private:
     float _dJoystickMaxInputDistanceFromAnchor = 150;
     float _anchorPointMaxDistance = 180;
     bool _useSmoothAnchorMovement = true;
-    float _anchorPointVelocity = 7;
+    float _anchorPointVelocity = 420; // reference pixels per second (real time)
     float _sJoystickMinInputDistanceFromAnchor = 10;
     float _sJoystickMaxInputDistanceFromAnchor = 150;
     bool _usePresetAnchorPosition = false;
@@ -95,8 +97,15 @@ private:
     Vec2 _lastDirectionalMotion{0.0f};
     Platform::Rx::ReactiveProperty<Vec2> _currentPointerPosition{Vec2(0.0f)};
     Platform::Rx::ReactiveProperty<Vec2> _pointerPositionTimeAgo{Vec2(0.0f)};
-    Platform::Rx::Subject<Vec2> _lookBackFeed;
-    Platform::Rx::DisposableBag _horizontalCheck, _verticalCheck, _directionalCheck, _movementTimeout;
+    struct LookBack {
+        double Due = 0.0; // game time when the position comes back
+        Vec2 Position{0.0f};
+    };
+    void PushLookBack(Vec2 position);
+    void DeliverLookBack();
+    std::vector<LookBack> _lookBack; // a ring
+    size_t _lookBackFirst = 0, _lookBackCount = 0;
+    Event _swipeTouch = nullptr; // the held touch whose strokes are checked each frame
 
     // Tap and hold.
     double _pressRealTime = 0.0;
@@ -107,6 +116,8 @@ private:
     Vec2 _dynamicPointer{0.0f};
     Vec2 _previousPointer{0.0f};
     Vec2 _dragStart{0.0f};
+    double _movementResetAt = 0.0; // game time when the pointer movement reads zero again
+    bool _movementResetPending = false;
 };
 
 } // namespace Loomwork::Modules::Input

@@ -83,14 +83,19 @@ TEST_F(CorColTest, FixedClockStepsOncePerPhysicsStep) {
         EXPECT_NEAR(reports[i], 0.02f * float(i + 1), 1e-4f);
 }
 
-TEST_F(CorColTest, ZeroDurationReportsOnceAndCompletesAfterOneWait) {
-    Tasks::StartRoutine(host, CorCol::LerpValue01(0.0f, Record(), Complete()));
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_FALSE(std::isfinite(reports[0]));
-    EXPECT_EQ(completions, 0);
-    rt.Step();
-    EXPECT_EQ(completions, 1);
-    EXPECT_EQ(reports.size(), 1u);
+TEST_F(CorColTest, ZeroOrNegativeDurationReportsOneOnceAndCompletesAfterOneWait) {
+    for (float duration : {0.0f, -1.0f}) {
+        SCOPED_TRACE(duration);
+        reports.clear();
+        completions = 0;
+        Tasks::StartRoutine(host, CorCol::LerpValue01(duration, Record(), Complete()));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], 1.0f); // the same as the UI tweens, never a division by zero
+        EXPECT_EQ(completions, 0);
+        rt.Step();
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(reports.size(), 1u);
+    }
 }
 
 TEST_F(CorColTest, CurveAndDelayActionAndStopping) {

@@ -94,6 +94,37 @@ TEST(CameraRigTest, FollowThenFinishByPriorityWithTheFinishLensOnTheRenderCamera
     EXPECT_EQ(s.brain->ActiveCamera(), &follow);
 }
 
+TEST(CameraRigTest, SceneryBetweenTheViewAndTheCharacterPullsTheViewInFront) {
+    CameraRigScene s;
+    ASSERT_NE(s.camera, nullptr) << s.rt.LogText();
+    RigCharacter c = s.MakeCharacter({3, 0, 2});
+    s.camera->StartFollow(*c.GetEntity());
+    s.rt.Step();
+    auto wall = [&](const char* name, Vec3 at) {
+        Engine::BuildScope scope(s.rt.GetEngine());
+        SceneObject& w = s.rt.Create(name);
+        w.GetTransform().SetPosition(at);
+        w.GetTransform().SetLocalScale({8.0f, 8.0f, 0.4f});
+        w.AddComponent<Physics::BoxCollider>();
+    };
+    auto head = [&] { return c.Object->GetTransform().Position() + Vec3(0.0f, 1.6f, 0.0f); };
+    auto seesTheHead = [&] {
+        return !Physics::PhysicsWorld::Of(s.rt.GetEngine()).Linecast(s.camera->CamT()->Position(), head());
+    };
+    // The follow view sits 6.5 m behind; a wall 2 m behind the character comes between.
+    wall("Behind", {3, 0, 0});
+    s.rt.Step(2);
+    EXPECT_GT(s.camera->CamT()->Position().z, 0.2f) << "in front of the wall";
+    EXPECT_TRUE(seesTheHead());
+    // The finish view stands 4 m in front; the round-end window shows after its blend.
+    wall("Ahead", {3, 0, 4.5f});
+    c.Helper->ActivateFinishCam.OnNext();
+    s.rt.StepSeconds(2.0);
+    ASSERT_EQ(s.brain->ActiveCamera(), &s.Cam("FinishCam"));
+    EXPECT_LT(s.camera->CamT()->Position().z, 4.3f);
+    EXPECT_TRUE(seesTheHead());
+}
+
 TEST(CameraRigTest, JumpCamSitsAboveFollowOrAimAndDeathResetsTheRest) {
     CameraRigScene s;
     ASSERT_NE(s.camera, nullptr);

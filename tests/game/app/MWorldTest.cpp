@@ -65,6 +65,20 @@ TEST(MWorldTest, LoadPlacesTheLevelForTheSavedNumberWithThePlayerAtItsSpawnPoint
     EXPECT_FALSE(f.world->LevelLoaded.Value());
 }
 
+TEST(MWorldTest, GetLevelWithoutADescriptionLeavesTheCurrentOneAlone) {
+    WorldFixture f;
+    ASSERT_NE(f.world, nullptr) << f.rt.LogText();
+    const LevelAnalyticsData before = f.world->CurrentLevelAnalyticsData();
+    const auto* level = f.world->GetLevel(3); // LoopAll over two: position 1
+    ASSERT_NE(level, nullptr);
+    LevelAnalyticsData filled;
+    EXPECT_EQ(f.world->GetLevel(3, filled), level);
+    EXPECT_EQ(filled.LevelNumber, 2);
+    EXPECT_EQ(f.world->CurrentLevelAnalyticsData().LevelName, before.LevelName);
+    EXPECT_EQ(f.world->CurrentLevelAnalyticsData().LevelNumber, before.LevelNumber);
+    EXPECT_THROW(f.world->GetLevel(-1), std::out_of_range);
+}
+
 TEST(MWorldTest, ANegativeLevelNumberFailsTheLoad) {
     WorldFixture f;
     ASSERT_NE(f.world, nullptr);

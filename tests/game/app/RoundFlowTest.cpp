@@ -188,4 +188,45 @@ TEST(RoundFlowTest, TheDeathOperationLosesTheRoundHalfASecondLater) {
     EXPECT_EQ(s.events.Finished, std::vector<bool>{false});
 }
 
+TEST(RoundFlowTest, AFallOutOfTheLevelLosesOnceAndTheRetryPlaysTheSameLevel) {
+    LaunchedRound s;
+    ASSERT_TRUE(s.Ready()) << s.rt.LogText();
+    LevelData* level = s.world->CurrentLevel.Value();
+    ASSERT_NE(level, nullptr);
+    // A level without walkable boxes measures the fall from height 0.
+    EXPECT_FLOAT_EQ(level->FallOutY(), -level->FallDistance);
+    Ketch::Components::CPlayer* player = s.world->Player.Value();
+    ASSERT_NE(player, nullptr);
+    Transform& t = player->GetTransform();
+
+    // Just above the line nothing happens.
+    t.SetPosition({2.0f, level->FallOutY() + 0.1f, 3.0f});
+    s.rt.StepSeconds(1.0);
+    EXPECT_TRUE(s.events.Finished.empty());
+    // Below it the round is lost a moment later, and only once however long the fall goes on.
+    for (int frame = 0; frame < 180; ++frame) {
+        t.SetPosition({2.0f, level->FallOutY() - 0.5f - 0.1f * float(frame), 3.0f});
+        s.rt.Step();
+        if (frame == 20) EXPECT_TRUE(s.events.Finished.empty()) << "the fall is seen before the loss";
+    }
+    EXPECT_EQ(s.events.Finished, std::vector<bool>{false});
+    EXPECT_TRUE(player->NotFollowable);
+    ASSERT_TRUE(s.Showing<UIWRoundEnd>());
+    EXPECT_EQ(s.data->Level.Value(), 0);
+
+    // Retry: the same level waits behind the menu, fresh, and the next round starts on it.
+    Ref<SceneObject> fallenLevel(&level->Object());
+    Tasks::RunParallel(Operations::Run<OpenMainMenuOperation>());
+    s.rt.StepSeconds(1.5);
+    EXPECT_TRUE(s.Showing<UIWMain>());
+    EXPECT_FALSE(fallenLevel) << "the level is loaded again";
+    ASSERT_NE(s.world->CurrentLevel.Value(), nullptr);
+    EXPECT_EQ(s.world->CurrentLevel.Value()->Object().Name(), "LevelA");
+    Tasks::RunParallel(s.game->LaunchRound());
+    s.rt.StepSeconds(1.5);
+    EXPECT_EQ(s.events.Started, 2);
+    EXPECT_EQ(s.events.Finished, std::vector<bool>{false});
+    EXPECT_EQ(s.rt.Errors(), 0u) << s.rt.LogText();
+}
+
 } // namespace

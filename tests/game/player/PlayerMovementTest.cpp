@@ -58,6 +58,25 @@ TEST(PlayerMovementTest, TheStickIsReadRelativeToTheCamerasFlattenedView) {
     }
 }
 
+TEST(PlayerMovementTest, ATouchMovesTheBodyInTheStepsOfItsOwnFrame) {
+    RunScene s;
+    ASSERT_NEAR(glm::length(s.Velocity()), 0.0f, 1e-4f);
+    // The stick changes where a touch would: at the start of the frame, before the steps.
+    bool pushed = false;
+    s.rt.GetEngine().FrameStarted = [&](Engine&) {
+        if (!pushed) s.Stick({0, 1});
+        pushed = true;
+    };
+    s.rt.Step(1, 0.02f); // exactly one physics step
+    s.rt.GetEngine().FrameStarted = nullptr;
+    EXPECT_NEAR(glm::length(RunScene::Flat(s.Velocity())), 5.0f, 1e-3f);
+    // Letting go stops it in the same frame too.
+    s.rt.GetEngine().FrameStarted = [&](Engine&) { s.Stick({0, 0}); };
+    s.rt.Step(1, 0.02f);
+    s.rt.GetEngine().FrameStarted = nullptr;
+    EXPECT_NEAR(glm::length(RunScene::Flat(s.Velocity())), 0.0f, 1e-4f);
+}
+
 TEST(PlayerMovementTest, ReleasingTheStickStopsAtOnceAndDropsUpwardSpeed) {
     RunScene s;
     s.Stick({0.6f, 0.8f});

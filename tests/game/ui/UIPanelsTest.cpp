@@ -110,8 +110,18 @@ TEST(UIPIndicatorsTest, FollowTheLevelAndTheMoneyWhileShown) {
     EXPECT_EQ(text("MoneyText"), "0");
     scene.data->Money.SetValue(1250);
     scene.data->LevelIndicator.SetValue(5);
-    EXPECT_EQ(text("MoneyText"), "1250");
     EXPECT_EQ(text("LevelText"), "LEVEL 6");
+    // Money that comes in counts up once the paid coins reach the counter, then stands.
+    EXPECT_EQ(text("MoneyText"), "0");
+    scene.rt.StepSeconds(0.8);
+    const int halfway = std::stoi(text("MoneyText"));
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 1250);
+    scene.rt.StepSeconds(0.6);
+    EXPECT_EQ(text("MoneyText"), "1250");
+    // Money spent shows at once.
+    scene.data->Money.SetValue(200);
+    EXPECT_EQ(text("MoneyText"), "200");
 }
 
 class UIPJoystickTest : public ::testing::TestWithParam<bool> {};

@@ -28,9 +28,11 @@ TEST(UIWMainRenderTest, MenuDrawsCaptionIndicatorsAndButton) {
     UITest::UICapture shot(scene.ui, "uiwmain.png");
     auto white = [](Color c) { return glm::length(Vec3(c) - Vec3(1.0f)) < 0.1f; };
     auto whiteIn = [&](int x0, int y0, int x1, int y1) { return shot.CountIn(x0, y0, x1, y1, white); };
-    EXPECT_GT(whiteIn(40, 250, 500, 310), 1500); // the caption, around a fifth up the screen
-    EXPECT_GT(whiteIn(180, 870, 360, 925), 300); // the level label at the top
-    EXPECT_GT(whiteIn(26, 870, 90, 925), 1000);  // the settings button at the top left
+    EXPECT_GT(whiteIn(40, 550, 500, 605), 1500); // the call to tap, above the middle
+    auto gold = [](Color c) { return c.r > 0.9f && c.g > 0.7f && c.b < 0.5f; };
+    EXPECT_GT(shot.CountIn(120, 770, 420, 850, gold), 3000); // the title under the top row
+    EXPECT_GT(whiteIn(180, 870, 360, 925), 300);             // the level label at the top
+    EXPECT_GT(whiteIn(26, 870, 90, 925), 1000);              // the settings button at the top left
     // The coin, gold, at the top right.
     Color coin = shot.At(540 - 24 - 145 + 8 + 21, 960 - 37 - 29);
     EXPECT_GT(coin.r, 0.9f);

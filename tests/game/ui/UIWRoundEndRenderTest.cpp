@@ -26,14 +26,14 @@ TEST(UIWRoundEndRenderTest, WinShowsTitleRewardCoinAndAGreenContinueButton) {
     };
     auto white = [](Color c) { return glm::length(Vec3(c) - Vec3(1.0f)) < 0.1f; };
     auto gold = [](Color c) { return c.r > 0.9f && c.g > 0.6f && c.b < 0.45f; };
-    EXPECT_GT(countIn(40, 700, 500, 785, white), 2000); // "LEVEL 3", large, in the upper part
-    EXPECT_GT(countIn(40, 620, 500, 700, gold), 1500);  // "COMPLETED!" in gold below it
-    EXPECT_GT(countIn(150, 500, 390, 580, gold), 1500); // the coin and "+30"
+    EXPECT_GT(countIn(40, 770, 500, 850, white), 2000); // "LEVEL 3", large, near the top
+    EXPECT_GT(countIn(40, 700, 500, 770, gold), 1500);  // "COMPLETED!" in gold below it
+    EXPECT_GT(countIn(150, 615, 390, 690, gold), 1500); // the coin and "+30"
     // The continue button: green at its left end, its white caption in the middle.
-    Color button = shot.At(270 - 145, 200);
+    Color button = shot.At(270 - 145, 120);
     EXPECT_LT(button.r, 0.5f);
     EXPECT_GT(button.g, 0.7f);
-    EXPECT_GT(countIn(160, 175, 380, 225, white), 800);
+    EXPECT_GT(countIn(160, 95, 380, 145, white), 800);
 }
 
 } // namespace

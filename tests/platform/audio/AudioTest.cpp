@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Platform;
@@ -39,6 +40,21 @@ TEST(AudioTest, ProceduralClipsAreShortClickAndSeamlessLoop) {
     // The loop point joins smoothly: the last and first samples are close.
     EXPECT_LT(std::abs(int(music->Samples.front()) - int(music->Samples.back())), 4000);
     EXPECT_EQ(MakeProceduralClip("nope"), nullptr);
+}
+
+TEST(AudioTest, RoundEndPhrasesAreShortAudibleAndEndInSilence) {
+    for (const char* name : {"jingle", "lose"}) {
+        auto clip = MakeProceduralClip(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_GT(clip->Length(), 0.4f) << name;
+        EXPECT_LT(clip->Length(), 1.5f) << name;
+        int peak = 0;
+        for (int16_t v : clip->Samples)
+            peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 10000) << name;
+        // Faded out, so the phrase does not end in a click.
+        EXPECT_LT(std::abs(int(clip->Samples.back())), 200) << name;
+    }
 }
 
 TEST(AudioTest, MuteSilencesWhatIsAlreadyPlayingWithoutRestarting) {

@@ -238,3 +238,76 @@ TEST(TaskTest, CompletionSource) {
 }
 
 } // namespace
+
+namespace {
+
+/// A behaviour whose member coroutines use `this` after their waits without checking.
+struct Worker : Behaviour {
+    std::vector<std::string> steps;
+    Task<> AfterAFrame() {
+        co_await NextFrame();
+        steps.push_back("frame");
+    }
+    Task<> WhenReady(const bool& ready) {
+        co_await WaitUntil([&] { return ready; });
+        steps.push_back("ready");
+    }
+};
+
+Task<> Awaiting(Task<> inner, std::string& outcome) {
+    try {
+        co_await inner;
+        outcome = "completed";
+    } catch (const OperationCancelled&) {
+        outcome = "cancelled";
+    }
+}
+
+} // namespace
+
+TEST(TaskTest, AMemberCoroutineEndsWithItsBehaviour) {
+    struct Case {
+        const char* name;
+        void (*leave)(Engine&, Worker&); // null: the worker stays
+        const char* outcome;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"stays", nullptr, "completed", 3},
+        {"destroyed", [](Engine& e, Worker& w) { e.Destroy(w.Object()); }, "cancelled", 0},
+        {"deactivated", [](Engine&, Worker& w) { w.Object().SetActive(false); }, "cancelled", 0},
+        {"disabled and enabled again", [](Engine&, Worker& w) { w.SetEnabled(false), w.SetEnabled(true); },
+         "cancelled", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRuntime rt;
+        auto& worker = rt.Create("Worker").AddComponent<Worker>();
+        bool ready = false;
+        std::string outcome, untilOutcome;
+        Task<> waiting = Awaiting(worker.AfterAFrame(), outcome);
+        Task<> until = Awaiting(worker.WhenReady(ready), untilOutcome);
+        Ref<Worker> alive(worker);
+        RunParallel(worker.AfterAFrame());
+        if (c.leave) c.leave(rt.GetEngine(), worker);
+        rt.Step();
+        ready = true;
+        rt.Step(2);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(untilOutcome, c.outcome);
+        if (Worker* w = alive.Get()) EXPECT_EQ(w->steps.size(), c.steps);
+        // Left to run on its own, such a task is reported as cancelled, as any stopped one is.
+        EXPECT_EQ(rt.Errors("The operation was cancelled"), c.leave ? 1u : 0u) << rt.LogText();
+    }
+}
+
+TEST(TaskTest, AMemberCoroutineStartedWhileInactiveRuns) {
+    TestRuntime rt;
+    auto& object = rt.Create("Worker");
+    auto& worker = object.AddComponent<Worker>();
+    object.SetActive(false);
+    Task<> task = worker.AfterAFrame();
+    rt.Step(2);
+    EXPECT_TRUE(task.IsCompletedSuccessfully());
+    EXPECT_EQ(worker.steps, (std::vector<std::string>{"frame"}));
+}

@@ -82,6 +82,12 @@ TEST(CanvasTest, NestingScaleAndScaler) {
     EXPECT_FLOAT_EQ(f.canvas.ScaleFactorFor({1080, 960}), 0.5f);
     f.canvas.MatchWidthOrHeight = 0.5f;
     EXPECT_NEAR(f.canvas.ScaleFactorFor({2160, 960}), 1.0f, 1e-5f); // log blend of 2 and 0.5
+    // Matching the shorter sides: a tall phone keeps the full reference width, landscape the
+    // reference's width on its height.
+    f.canvas.Scaling = ScaleMode::MatchSmallerSide;
+    EXPECT_FLOAT_EQ(f.canvas.ScaleFactorFor({540, 960}), 0.5f);
+    EXPECT_FLOAT_EQ(f.canvas.ScaleFactorFor({1080, 2340}), 1.0f);
+    EXPECT_FLOAT_EQ(f.canvas.ScaleFactorFor({960, 540}), 0.5f);
 }
 
 struct Receiver : Behaviour,
@@ -118,6 +124,7 @@ TEST(CanvasTest, TopMostHitReceivesAndCanvasGroupsBlock) {
 
     auto& group = front.Object().AddComponent<CanvasGroup>();
     group.BlocksRaycasts = false;
+    f.rt.Step(); // touches go by the last drawn frame's layout, so the change shows first
     frontReceiver.got.clear();
     f.rt.Tap({540, 960});
     EXPECT_TRUE(frontReceiver.got.empty());
@@ -125,6 +132,7 @@ TEST(CanvasTest, TopMostHitReceivesAndCanvasGroupsBlock) {
 
     // Switching the canvas's hit testing off leaves nothing to hit.
     f.canvasObject.GetComponent<GraphicRaycaster>()->SetEnabled(false);
+    f.rt.Step();
     backReceiver.got.clear();
     f.rt.Tap({540, 960});
     EXPECT_TRUE(backReceiver.got.empty());

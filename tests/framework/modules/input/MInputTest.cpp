@@ -211,18 +211,23 @@ TEST(MInputTest, FixedStaticAnchorIsKnownBeforeTheFirstTouch) {
     EXPECT_FALSE(in.StaticJoystickInputActive.Value());
 }
 
-TEST(MInputTest, SmoothAnchorFollowsAFarPointerStepByStep) {
-    InputFixture f({1920, 1080});
-    f.rt.Step();
-    auto& in = *f.input;
-    f.rt.Pointer(T::Down, {500, 500});
-    f.rt.Pointer(T::Move, {800, 500}); // 300 px: beyond the 180 px anchor range
-    f.rt.Step();
-    float x0 = in.DynamicJoystickInputStartPoint.Value().x;
-    f.rt.Step(3);
-    EXPECT_NEAR(in.DynamicJoystickInputStartPoint.Value().x - x0, 21.0f, 1e-3f); // 7 px per frame
-    f.rt.StepSeconds(1.0);
-    EXPECT_NEAR(in.DynamicJoystickInputStartPoint.Value().x, 620.0f, 7.0f); // stops at 180 px away
+TEST(MInputTest, SmoothAnchorCatchesUpAtTheSameSpeedAtAnyFrameRate) {
+    // 1920 x 1080 is the reference screen: 420 px per second of real time, whatever the rate.
+    for (float fps : {30.0f, 60.0f, 120.0f}) {
+        SCOPED_TRACE(fps);
+        InputFixture f({1920, 1080});
+        const float frame = 1.0f / fps;
+        f.rt.Step(1, frame);
+        auto& in = *f.input;
+        f.rt.Pointer(T::Down, {500, 500});
+        f.rt.Pointer(T::Move, {800, 500}); // 300 px: beyond the 180 px anchor range
+        f.rt.Step(1, frame);
+        float x0 = in.DynamicJoystickInputStartPoint.Value().x;
+        f.rt.Step(int(fps / 10.0f), frame); // 0.1 s
+        EXPECT_NEAR(in.DynamicJoystickInputStartPoint.Value().x - x0, 42.0f, 1e-2f);
+        f.rt.StepSeconds(1.0, frame);
+        EXPECT_NEAR(in.DynamicJoystickInputStartPoint.Value().x, 620.0f, 1e-2f); // stops 180 px away
+    }
 }
 
 TEST(MInputTest, RawEventsAndDragMovement) {
