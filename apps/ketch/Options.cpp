@@ -53,6 +53,7 @@ const char* UsageText() {
            "  --at-frame N               the frame to save\n"
            "  --window WxH               window size in pixels (default 540x960)\n"
            "  --scene NAME               start a named scene instead of the main scene\n"
+           "  --level NAME               play the named level every round (benchmarks too)\n"
            "  --validate-content         load every content file and report problems\n"
            "  --help                     this text\n";
 }
@@ -90,6 +91,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          }},
         {"--window", [&](const std::string& v) { return ParseWindow(v, o.WindowWidth, o.WindowHeight); }},
         {"--scene", [&](const std::string& v) { return !v.empty() && (o.Scene = v, true); }},
+        {"--level", [&](const std::string& v) { return !v.empty() && (o.Level = v, true); }},
     };
     const std::map<std::string, bool*> flags{{"--headless", &o.Headless},
                                              {"--autoplay", &o.Autoplay},

@@ -24,6 +24,7 @@ struct Options {
     int WindowWidth = 540;
     int WindowHeight = 960;
     std::string Scene;
+    std::string Level; // a level to play by name
     bool ValidateContent = false;
     bool Help = false;
 };

@@ -2,9 +2,11 @@
 
 #include "apps/ketch/Options.h"
 #include "game/app/AppLoader.h"
+#include "game/app/AppParameters.h"
 #include "game/app/ContentValidation.h"
 #include "game/boot/AllTypes.h"
 #include "game/boot/AutoPlayer.h"
+#include "game/configs/LevelsConfig.h"
 #include "game/demos/CharacterDemo.h"
 #include "game/demos/RenderDemo.h"
 #include "game/demos/UIDemo.h"
@@ -57,6 +59,17 @@ std::string DefaultFontPath(const std::filesystem::path& contentRoot) {
           std::filesystem::path(KETCH_BUILD_FONT_DIR) / "DejaVuSans-Bold.ttf"})
         if (std::filesystem::exists(p)) return p.string();
     return std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+}
+
+/// Empty when the levels configuration has a level named `name`; otherwise what to tell the user.
+std::string UnknownLevel(Platform::Assets::ContentLibrary& content, const std::string& name) {
+    auto levels = content.LoadConfig<Ketch::Configs::LevelsConfig>("configs/LevelsConfig.json");
+    if (!levels) return "no level named '" + name + "': the levels configuration did not load";
+    if (levels->FindLevel(name)) return {};
+    std::string known;
+    for (const auto& n : levels->LevelNames())
+        known += (known.empty() ? "" : ", ") + n;
+    return "no level named '" + name + "' (levels: " + known + ")";
 }
 
 std::string JoinNames(const std::set<std::string>& names) {
@@ -146,6 +159,14 @@ int main(int argc, char** argv) {
                                                   : std::filesystem::path(options.DataDir);
         auto prefs = Storage::PrefsStore::OpenInDirectory(dataDir);
         Assets::ContentLibrary content(contentRoot);
+        if (!options.Level.empty()) {
+            if (const std::string error = UnknownLevel(content, options.Level); !error.empty()) {
+                std::fprintf(stderr, "ketch: %s\n", error.c_str());
+                Trace::Close();
+                return 2;
+            }
+            Ketch::AppManagers::AppParameters::StartLevel = options.Level;
+        }
         Engine engine;
         engine.SetService(prefs.get());
         content.Attach(engine);

@@ -27,6 +27,7 @@ using Loomwork::Core::OperationsCore::Operations;
 using Loomwork::Core::UI::UIM;
 
 bool AppParameters::LoadLevelInMenu = false;
+std::string AppParameters::StartLevel;
 bool AppLoader::QuitOnBootFailure = false;
 
 namespace {

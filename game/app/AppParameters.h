@@ -1,8 +1,11 @@
 #pragma once
-// The one start-up switch: whether the current level is loaded behind the main menu.
+// Start-up switches: whether the current level is loaded behind the main menu, and a level named
+// on the command line.
 
 #include "framework/core/MBWithLog.h"
 #include "platform/assets/Fields.h"
+
+#include <string>
 
 namespace Ketch::AppManagers {
 
@@ -10,6 +13,8 @@ class AppParameters : public Loomwork::Core::MBWithLog {
 public:
     /// Copied from the authored value when the behaviour is created.
     static bool LoadLevelInMenu;
+    /// A level named on the command line, played every round instead of the level choice (empty: none).
+    static std::string StartLevel;
 
     void OnCreate() override { LoadLevelInMenu = _loadLevelInMenu; }
 

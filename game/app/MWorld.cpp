@@ -1,5 +1,7 @@
 #include "game/app/MWorld.h"
 
+#include "game/app/AppParameters.h"
+
 #include "framework/core/managers/Managers.h"
 #include "framework/core/operations/Operations.h"
 #include "game/app/LevelChoice.h"
@@ -50,6 +52,12 @@ Tasks::Task<> MWorld::LoadLevel() {
     _currentLevelAnalyticsData = {};
     const int levelNumber = _data ? _data->Level.Value() : 0;
     const Assets::ObjectTemplate* level = GetLevel(levelNumber, _currentLevelAnalyticsData);
+    if (!AppParameters::StartLevel.empty()) {
+        const Assets::ObjectTemplate* named = _config->Levels()->FindLevel(AppParameters::StartLevel);
+        if (!named) throw std::out_of_range("no level named '" + AppParameters::StartLevel + "'");
+        level = named;
+        _currentLevelAnalyticsData.LevelName = AppParameters::StartLevel;
+    }
     if (!level) throw std::out_of_range("the chosen level has no template");
     Engine& engine = Object().GetEngine();
     const Vec3 spawn = _config->Levels()->LevelSpawnPosition;

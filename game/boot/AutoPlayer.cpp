@@ -6,7 +6,9 @@
 #include "game/app/MCamera.h"
 #include "game/app/MWorld.h"
 #include "game/opponents/CFinishZone.h"
+#include "game/player/CHealth.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CTarget.h"
 #include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWMain.h"
 #include "game/ui/UIWRoundEnd.h"
@@ -33,6 +35,7 @@ constexpr double kRoundEndSettle = 1.2;
 constexpr double kGameplaySettle = 0.5;
 constexpr double kPathInterval = 0.25; // how often the route is planned again
 constexpr float kWaypointReach = 0.3f; // metres: a corner this close counts as passed
+constexpr float kLowHealth = 0.45f;    // of the maximum: below it the player lets its guns finish a fight
 
 // Where the thumb lands: centre, in the lower third of a portrait screen.
 Vec2 ThumbPoint(Vec2 screen) {
@@ -46,6 +49,19 @@ bool ScreenCentre(const Platform::UI::RectTransform& rect, Vec2 screen, Vec2& ou
     out = rect.CanvasRect().Centre() * canvas->Root().ScaleFactorFor(screen);
     return true;
 }
+
+// Hurt and facing an enemy, a player who knows the game stands and lets its guns work rather than
+// running on into more fire; it runs on once the enemy is down.
+bool HurtAndFacingAnEnemy() {
+    auto* world = Managers::Resolve<MWorld>();
+    Components::CPlayer* player = world ? world->Player.Value() : nullptr;
+    if (!player) return false;
+    const auto* health = player->GetComponent<Components::CHealth>();
+    const auto* targeting = player->GetComponent<Components::CTargeting>();
+    return health && targeting && targeting->CurrentTarget.Value() &&
+           health->CurrentHealthAmount.Value() < kLowHealth * health->MaxHealth;
+}
+
 } // namespace
 
 Vec2 AutoPlayer::StickFor(Vec3 cameraForward, Vec3 direction) {
@@ -170,7 +186,7 @@ bool AutoPlayer::RouteStick(Engine& engine, Vec2& stick) {
 
 void AutoPlayer::Steer(Engine& engine) {
     Vec2 stick;
-    if (!RouteStick(engine, stick)) {
+    if (!RouteStick(engine, stick) || HurtAndFacingAnEnemy()) {
         Release(engine);
         return;
     }

@@ -1,5 +1,7 @@
 #include "game/configs/LevelsConfig.h"
 
+#include "platform/assets/ObjectTemplate.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -23,6 +25,21 @@ Platform::IVec2 LevelsConfig::ClampedInterval() const {
     result.y = clamp(result.y, 0, static_cast<int>(Levels.size()) - 1);
     result.x = clamp(result.x, 0, result.y);
     return result;
+}
+
+const Platform::Assets::ObjectTemplate* LevelsConfig::FindLevel(std::string_view name) const {
+    for (const auto* list : {&Levels, &ExtraLevels})
+        for (const auto& level : *list)
+            if (level && level->TemplateName() == name) return level.Get();
+    return nullptr;
+}
+
+std::vector<std::string> LevelsConfig::LevelNames() const {
+    std::vector<std::string> names;
+    for (const auto* list : {&Levels, &ExtraLevels})
+        for (const auto& level : *list)
+            if (level) names.push_back(level->TemplateName());
+    return names;
 }
 
 } // namespace Ketch::Configs

@@ -7,6 +7,8 @@
 #include "platform/assets/References.h"
 #include "platform/math/Math.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Ketch::Configs {
@@ -32,6 +34,8 @@ public:
     Platform::Vec3 LevelSpawnPosition{0.0f};
     /// The levels in play order.
     std::vector<Platform::Assets::TemplateRef<>> Levels;
+    /// Levels out of play that can be started by name (benchmarks, designers' test levels).
+    std::vector<Platform::Assets::TemplateRef<>> ExtraLevels;
     int DefaultRoundReward = 50;
     int RoundRewardIncreasePerInterval = 10;
     int RoundRewardIncreaseInterval = 0;
@@ -51,11 +55,17 @@ public:
     /// the bounds cross and both read -1.
     Platform::IVec2 ClampedInterval() const;
 
+    /// The level whose root is named `name`, in play or extra; null when there is none.
+    const Platform::Assets::ObjectTemplate* FindLevel(std::string_view name) const;
+    /// Every level's name, those in play first.
+    std::vector<std::string> LevelNames() const;
+
     static void Describe(Platform::Assets::Fields<LevelsConfig>& f) {
         f.Field("WhenAllLevelsCompletedChoose", &LevelsConfig::WhenAllLevelsCompletedChoose)
             .Field("Interval", &LevelsConfig::Interval)
             .Field("LevelSpawnPosition", &LevelsConfig::LevelSpawnPosition)
             .Field("Levels", &LevelsConfig::Levels)
+            .Field("ExtraLevels", &LevelsConfig::ExtraLevels)
             .Field("DefaultRoundReward", &LevelsConfig::DefaultRoundReward)
             .Field("RoundRewardIncreasePerInterval", &LevelsConfig::RoundRewardIncreasePerInterval)
             .Field("RoundRewardIncreaseInterval", &LevelsConfig::RoundRewardIncreaseInterval)

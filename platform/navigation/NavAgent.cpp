@@ -1,10 +1,21 @@
 #include "platform/navigation/NavAgent.h"
 
+#include "platform/assets/Fields.h"
 #include "platform/navigation/NavigationWorld.h"
 
 #include <recastnavigation/DetourCrowd.h>
 
 namespace Platform::Navigation {
+
+void NavAgent::Describe(Assets::Fields<NavAgent>& f) {
+    f.Field("Speed", &NavAgent::_speed)
+        .Field("Acceleration", &NavAgent::_acceleration)
+        .Field("AngularSpeed", &NavAgent::_angularSpeed)
+        .Field("StoppingDistance", &NavAgent::_stoppingDistance)
+        .Field("Radius", &NavAgent::_radius)
+        .Field("Height", &NavAgent::_height)
+        .Field("UpdateRotation", &NavAgent::_updateRotation);
+}
 
 void NavAgent::OnActivate() {
     NavigationWorld::Of(Object().GetEngine()).AddAgent(*this);

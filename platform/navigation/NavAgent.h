@@ -13,6 +13,10 @@
 #include "platform/core/Behaviour.h"
 #include "platform/math/Math.h"
 
+namespace Platform::Assets {
+template <class T> class Fields;
+}
+
 namespace Platform::Navigation {
 
 class NavigationWorld;
@@ -61,6 +65,9 @@ public:
     Vec3 Velocity() const;
     /// Corners of a path from the agent to `target`, for code that plans ahead.
     bool CalculatePath(const Vec3& target, NavPath& path) const;
+
+    /// Content sets the settings before the agent joins the crowd.
+    static void Describe(Assets::Fields<NavAgent>& f);
 
     void OnActivate() override;
     void OnDeactivate() override;

@@ -3,7 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/math/MathFunctions.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavObstacle.h"
 
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
@@ -53,6 +55,8 @@ NavigationWorld::~NavigationWorld() {
     _engine.RemovePhaseHook(this);
     while (!_agents.empty())
         RemoveAgent(*_agents.back());
+    while (!_obstacles.empty())
+        RemoveObstacle(*_obstacles.back());
     dtFreeCrowd(_crowd);
 }
 
@@ -78,6 +82,8 @@ BakeReport NavigationWorld::Bake(const SceneObject& root, const NavMeshSettings&
 void NavigationWorld::SetNavMesh(std::unique_ptr<NavMesh> mesh) {
     for (NavAgent* a : _agents)
         Unplace(*a);
+    for (NavObstacle* o : _obstacles)
+        o->_index = -1;
     dtFreeCrowd(_crowd);
     _crowd = nullptr;
     _capacity = 0;
@@ -109,7 +115,7 @@ void NavigationWorld::AddAgent(NavAgent& a) {
     a._warned = false;
     _agents.push_back(&a);
     if (!_mesh) return;
-    if (!_crowd || int(_agents.size()) > _capacity || a._radius > _crowdRadius)
+    if (!_crowd || int(_agents.size() + _obstacles.size()) > _capacity || a._radius > _crowdRadius)
         RebuildCrowd(); // places every agent, this one too
     else if (!Place(a, a.GetTransform().Position()))
         WarnOffMesh(a);
@@ -136,15 +142,19 @@ void NavigationWorld::AgentParametersChanged(NavAgent& a) {
 void NavigationWorld::RebuildCrowd() {
     for (NavAgent* a : _agents)
         Unplace(*a);
+    for (NavObstacle* o : _obstacles)
+        o->_index = -1;
     dtFreeCrowd(_crowd);
     _crowd = nullptr;
     if (!_mesh) return;
     _capacity = 64;
-    while (_capacity < int(_agents.size()))
+    while (_capacity < int(_agents.size() + _obstacles.size()))
         _capacity *= 2;
     _crowdRadius = 1.0f;
     for (NavAgent* a : _agents)
         _crowdRadius = std::max(_crowdRadius, a->_radius);
+    for (NavObstacle* o : _obstacles)
+        _crowdRadius = std::max(_crowdRadius, o->Radius);
     _crowd = dtAllocCrowd();
     if (!_crowd || !_crowd->init(_capacity, _crowdRadius, &_mesh->Detour())) {
         Log::Error("Navigation crowd could not be made for " + std::to_string(_capacity) + " agents");
@@ -287,6 +297,11 @@ void NavigationWorld::Update(float dt) {
         const uint32_t version = a->GetTransform().Version();
         if (a->_index >= 0) {
             if (version == a->_version) continue;
+            // Turning the object leaves the agent where it is.
+            if (a->GetTransform().Position() == ToVec3(_crowd->getAgent(a->_index)->npos)) {
+                a->_version = version;
+                continue;
+            }
             // Code moved the object: the agent goes on from there.
             Unplace(*a);
             if (!Place(*a, a->GetTransform().Position())) WarnOffMesh(*a);
@@ -295,11 +310,99 @@ void NavigationWorld::Update(float dt) {
         }
     }
     if (dt <= 0.0f) return;
+    PlaceObstacles(dt);
     _crowd->update(dt, nullptr);
+    PushOutOfObstacles();
     for (NavAgent* a : _agents) {
         if (a->_index < 0) continue;
         WriteTransform(*a, dt);
         CheckArrival(*a);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Obstacles
+
+void NavigationWorld::AddObstacle(NavObstacle& o) {
+    if (o._world) return;
+    o._world = this;
+    o._index = -1;
+    o._hasLast = false;
+    _obstacles.push_back(&o);
+    if (_mesh && (!_crowd || int(_agents.size() + _obstacles.size()) > _capacity || o.Radius > _crowdRadius))
+        RebuildCrowd();
+}
+
+void NavigationWorld::RemoveObstacle(NavObstacle& o) {
+    if (o._world != this) return;
+    if (o._index >= 0 && _crowd) _crowd->removeAgent(o._index);
+    o._index = -1;
+    std::erase(_obstacles, &o);
+    o._world = nullptr;
+}
+
+void NavigationWorld::PlaceObstacles(float dt) {
+    for (NavObstacle* o : _obstacles) {
+        const Vec3 position = o->GetTransform().Position();
+        const Vec3 extents(std::max(2.0f * o->Radius, 1.0f), std::max(0.5f * o->Height, 1.0f),
+                           std::max(2.0f * o->Radius, 1.0f));
+        dtPolyRef ref = 0;
+        float nearest[3];
+        _mesh->Query().findNearestPoly(&position.x, &extents.x, &_mesh->Filter(), &ref, nearest);
+        if (!ref) { // off the mesh (in the air, say): agents need not mind it
+            if (o->_index >= 0) _crowd->removeAgent(o->_index);
+            o->_index = -1;
+            o->_hasLast = false;
+            continue;
+        }
+        if (o->_index < 0) {
+            dtCrowdAgentParams p{};
+            p.radius = std::max(o->Radius, 0.01f);
+            p.height = std::max(o->Height, 0.01f);
+            p.collisionQueryRange = p.radius * 4.0f;
+            p.pathOptimizationRange = p.radius * 4.0f;
+            p.updateFlags = 0; // it never plans or steers: it is only there to be seen
+            p.userData = nullptr;
+            o->_index = _crowd->addAgent(nearest, &p);
+            if (o->_index < 0) continue;
+            o->_hasLast = false;
+        }
+        dtCrowdAgent* ag = _crowd->getEditableAgent(o->_index);
+        const Vec3 velocity = o->_hasLast ? (position - o->_last) / dt : Vec3(0.0f);
+        o->_last = position;
+        o->_hasLast = true;
+        ag->corridor.reset(ref, nearest);
+        dtVcopy(ag->npos, nearest);
+        dtVset(ag->vel, velocity.x, 0.0f, velocity.z);
+        dtVcopy(ag->dvel, ag->vel);
+    }
+}
+
+void NavigationWorld::PushOutOfObstacles() {
+    if (_obstacles.empty()) return;
+    for (NavAgent* a : _agents) {
+        if (a->_index < 0) continue;
+        dtCrowdAgent* ag = _crowd->getEditableAgent(a->_index);
+        for (const NavObstacle* o : _obstacles) {
+            if (o->_index < 0) continue;
+            const Vec3 centre = o->GetTransform().Position();
+            Vec3 away(ag->npos[0] - centre.x, 0.0f, ag->npos[2] - centre.z);
+            const float reach = ag->params.radius + o->Radius;
+            const float d = glm::length(away);
+            if (d >= reach || std::abs(ag->npos[1] - centre.y) > 0.5f * (ag->params.height + o->Height))
+                continue;
+            // Straight out from the centre (or along the agent's own heading when it stands on it).
+            if (d > 1e-4f)
+                away /= d;
+            else
+                away = glm::length(Vec2(ag->vel[0], ag->vel[2])) > 1e-4f
+                           ? -glm::normalize(Vec3(ag->vel[0], 0.0f, ag->vel[2]))
+                           : Vec3(1.0f, 0.0f, 0.0f);
+            const Vec3 to = centre + away * reach;
+            const float target[3] = {to.x, ag->npos[1], to.z};
+            ag->corridor.movePosition(target, &_mesh->Query(), &_mesh->Filter());
+            dtVcopy(ag->npos, ag->corridor.getPos());
+        }
     }
 }
 

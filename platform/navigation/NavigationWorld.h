@@ -15,6 +15,7 @@ class dtCrowd;
 namespace Platform::Navigation {
 
 class NavAgent;
+class NavObstacle;
 
 struct BakeReport {
     bool Ok = false;
@@ -50,11 +51,18 @@ public:
     bool SamplePosition(const Vec3& position, float maxDistance, Vec3& result) const;
 
     size_t AgentCount() const { return _agents.size(); }
+    size_t ObstacleCount() const { return _obstacles.size(); }
 
     void RunPhase(Phase phase) override;
 
 private:
     friend class NavAgent;
+    friend class NavObstacle;
+
+    void AddObstacle(NavObstacle& obstacle);
+    void RemoveObstacle(NavObstacle& obstacle);
+    void PlaceObstacles(float dt);
+    void PushOutOfObstacles();
 
     void AddAgent(NavAgent& agent);
     void RemoveAgent(NavAgent& agent);
@@ -75,6 +83,7 @@ private:
     int _capacity = 0;
     float _crowdRadius = 0.0f;
     std::vector<NavAgent*> _agents;
+    std::vector<NavObstacle*> _obstacles;
     mutable std::vector<float> _corners; // scratch for path lengths
 };
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -33,6 +34,8 @@ struct RunSummary {
     int PaidWins = 0;              // wins whose round-end continue was pressed
     nlohmann::json LastPrefs;      // values of the last prefs save
     std::vector<int> LevelsLoaded; // saved level numbers the world loaded
+    std::set<std::string> BotStates; // every state some bot went into
+    int BotsDied = 0;
 };
 
 RunSummary Summarise(const std::vector<nlohmann::json>& events) {
@@ -52,6 +55,10 @@ RunSummary Summarise(const std::vector<nlohmann::json>& events) {
             unpaidWin = roundEndShown = false;
         } else if (type == "prefs") {
             s.LastPrefs = e.value("values", nlohmann::json::object());
+        } else if (type == "bot") {
+            s.BotStates.insert(e.value("state", ""));
+        } else if (type == "died" && !e.value("player", true)) {
+            ++s.BotsDied;
         } else if (type == "level" && e.value("event", "") == "loaded") {
             s.LevelsLoaded.push_back(e.value("index", -1));
         } else if (type == "log" && e.value("level", "") == "error") {
@@ -73,6 +80,9 @@ TEST(AutoplayScenarioTest, WinsRoundsInARowAndIsPaidForEach) {
     for (size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(s.Rounds[i]) << "round " << i;
     ASSERT_GE(s.PaidWins, 3);
+    // The levels' bots fought: they noticed, chased and shot, and some of them fell.
+    EXPECT_EQ(s.BotStates, (std::set<std::string>{"Patrol", "AgroStart", "Chase", "Shoot"}));
+    EXPECT_GT(s.BotsDied, 3);
 
     Ketch::Configs::LevelsConfig config;
     LoadShippedLevelsConfig(config);

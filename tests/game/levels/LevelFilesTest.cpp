@@ -2,6 +2,7 @@
 // ground, and the navigation mesh leads from the start to the finish.
 
 #include "game/app/LevelData.h"
+#include "game/opponents/CBot.h"
 #include "game/opponents/CFinishZone.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -87,6 +88,44 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelFilesTest,
                          [](const auto& info) {
                              std::string name = info.param.File;
                              return name.substr(7, name.size() - 12); // "Level1"
+                         });
+
+// Bots stand on the mesh and walk their routes: every bot and every route marker is on the mesh and
+// reachable from the bot's spawn, and every route names a bot.
+class LevelBotsTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelBotsTest, BotsAndTheirRoutesAreOnTheMesh) {
+    Testing::TestRuntime rt;
+    Physics::PhysicsWorld::Of(rt.GetEngine())
+        .LoadSettings((Ketch::Testing::RealContent() / "project/physics.json").string());
+    Assets::ContentLibrary library(Ketch::Testing::RealContent(), Ketch::Testing::GameContent::Types());
+    auto level = library.LoadTemplate(GetParam());
+    ASSERT_NE(level, nullptr);
+    level->Instantiate(rt.GetEngine(), Vec3(0.0f), Quat(1, 0, 0, 0));
+    rt.Step(3);
+    EXPECT_EQ(rt.Errors(), 0u) << rt.LogText();
+    std::vector<Ketch::Components::CBot*> bots;
+    rt.GetEngine().FindAllActive(bots);
+    EXPECT_GT(bots.size(), 0u);
+    auto& nav = Navigation::NavigationWorld::Of(rt.GetEngine());
+    for (const auto* bot : bots) {
+        const Vec3 home = bot->GetTransform().Position();
+        for (const Vec3& point : bot->PatrolRoutePoints) {
+            Navigation::NavPath path;
+            ASSERT_TRUE(nav.CalculatePath(home, point, path)) << bot->Object().Name();
+            EXPECT_EQ(path.Status, Navigation::PathStatus::Complete) << bot->Object().Name();
+            EXPECT_LT(glm::distance(Vec2(path.Corners.back().x, path.Corners.back().z), Vec2(point.x, point.z)), 0.3f)
+                << bot->Object().Name() << " cannot reach a marker";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelBotsTest,
+                         ::testing::Values("levels/Level1.json", "levels/Level2.json", "levels/Level3.json",
+                                           "levels/Bench12.json", "levels/Bench100.json"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(7, name.size() - 12);
                          });
 
 } // namespace

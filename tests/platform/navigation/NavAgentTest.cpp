@@ -120,3 +120,25 @@ TEST(NavAgentTest, AnAgentOffTheMeshSaysSoOnceAndStands) {
     EXPECT_TRUE(lost.IsOnNavMesh());
     EXPECT_LE(Flat(s.PositionOf(lost), Vec3(5, 0, 5)), 0.06f);
 }
+
+TEST(NavAgentTest, AgentsGoRoundAnObstacleAndAreNeverInsideOne) {
+    NavScene s;
+    ASSERT_TRUE(s.Bake().Ok);
+    // One standing in the open lane, one walking into the agent's way along it.
+    NavObstacle& standing = s.Object("Player", {-5, 0, 1}).AddComponent<NavObstacle>();
+    standing.Radius = 0.5f;
+    NavObstacle& walking = s.Object("Crate", {-5, 0, 8}).AddComponent<NavObstacle>();
+    walking.Radius = 0.8f;
+    NavAgent& agent = s.Agent("Bot", {-5, 0, -4});
+    ASSERT_TRUE(agent.SetDestination({-5, 0, 7}));
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        s.rt.Step();
+        Vec3 w = walking.GetTransform().Position();
+        walking.GetTransform().SetPosition(w + Vec3(0, 0, -1.0f / 60.0f)); // 1 m/s towards the agent
+        for (const NavObstacle* o : {&standing, &walking})
+            ASSERT_GE(Flat(s.PositionOf(agent), o->GetTransform().Position()),
+                      agent.Radius() + o->Radius - 0.02f)
+                << "inside " << o->Object().Name() << " at frame " << frame;
+    }
+    EXPECT_GT(s.PositionOf(agent).z, 2.0f); // it went past the standing one
+}

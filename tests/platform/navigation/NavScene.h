@@ -3,6 +3,7 @@
 // root, and helpers for agents on it.
 
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "tests/platform/physics/PhysicsScene.h"
 

@@ -1,0 +1,423 @@
+#include "game/opponents/ESBots.h"
+
+#include "framework/core/managers/Managers.h"
+#include "game/app/Events.h"
+#include "game/app/MWorld.h"
+#include "game/opponents/CEnemyView.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/math/MathFunctions.h"
+#include "platform/rx/DisposableBag.h"
+#include "platform/rx/FrameStreams.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace Ketch::Systems {
+
+using namespace Platform;
+using Components::BehaviorState;
+using Components::CBot;
+using Components::CBulletShooter;
+using Components::CDistanceToPlayer;
+using Components::CEnemy;
+using Components::COptimization;
+using Components::CPlayer;
+using Components::CRagdoll;
+using Components::CTargeting;
+using Loomwork::Core::ECS::Entity;
+using Loomwork::Core::ManagersCore::Managers;
+
+namespace {
+float Sqr(float v) {
+    return v * v;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Behaviour
+
+struct ESBotBehavior::Bot {
+    Ref<CBot> Brain;
+    Ref<CTargeting> Targeting;
+    Ref<CBulletShooter> Shooter;
+    Ref<CDistanceToPlayer> Distance;
+    Ref<SceneObject> Self;
+    /// The watches of the current state; cleared on every state change.
+    Rx::DisposableBag State;
+    /// Counts binds, so that a bind cut short by a change made inside it keeps nothing.
+    uint32_t Generation = 0;
+    size_t PatrolIndex = 0;
+    uint32_t ChaseFrame = 0;
+
+    bool Current(uint32_t generation) const { return Generation == generation; }
+    void Keep(uint32_t generation, const Rx::Subscription& s) {
+        if (Current(generation))
+            State.Add(s);
+        else
+            s.Dispose();
+    }
+    void SetState(BehaviorState state) {
+        if (CBot* bot = Brain.Get()) bot->CurrentBehaviorState.SetValue(state);
+    }
+    float DistanceSqr() const {
+        const CDistanceToPlayer* d = Distance.Get();
+        return d ? d->DistanceToPlayerSqr : CDistanceToPlayer::kFar;
+    }
+    bool HasTarget() const {
+        const CTargeting* t = Targeting.Get();
+        return t && t->CurrentTarget.Value();
+    }
+    Vec3 Position() const { return Self ? Self->GetTransform().Position() : Vec3(0.0f); }
+};
+
+Tasks::Task<> ESBotBehavior::OnSystemEnable() {
+    _world = co_await Managers::ResolveAsync<AppManagers::MWorld>();
+    LifetimeDisposables.Add(_world->Player.Subscribe([this](CPlayer* player) {
+        if (!player) return;
+        _player = Ref<CPlayer>(player);
+        _playerT = Ref<SceneObject>(player->Object());
+    }));
+}
+
+bool ESBotBehavior::PlayerFollowable() const {
+    const CPlayer* player = _player.Get();
+    return player && !player->NotFollowable;
+}
+
+void ESBotBehavior::FacePlayer(Bot& b) const {
+    const SceneObject* player = _playerT.Get();
+    if (!player || !b.Self) return;
+    Vec3 d = player->GetTransform().Position() - b.Self->GetTransform().Position();
+    d.y = 0.0f;
+    if (glm::length(d) > Math::kEpsilon) b.Self->GetTransform().SetRotation(Math::LookRotation(d, kUp));
+}
+
+void ESBotBehavior::OnEntityRegistered(Entity& entity) {
+    auto b = std::make_shared<Bot>();
+    CBot* bot = entity.EComponent<CBot>();
+    CBulletShooter* shooter = entity.EComponent<CBulletShooter>();
+    b->Brain = Ref<CBot>(bot);
+    b->Targeting = Ref<CTargeting>(entity.EComponent<CTargeting>());
+    b->Shooter = Ref<CBulletShooter>(shooter);
+    b->Distance = Ref<CDistanceToPlayer>(entity.EComponent<CDistanceToPlayer>());
+    b->Self = Ref<SceneObject>(entity.Object());
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([b] {
+                              ++b->Generation;
+                              b->State.Clear();
+                          }));
+
+    bot->CurrentBehaviorState.SetValue(BehaviorState::Patrol);
+
+    // Each registration draws around the previous draw: the stored delay is the new centre.
+    const float half = bot->FirstShotDelayRandomVariation * 0.5f;
+    const float d = shooter->FirstShotDelay;
+    shooter->FirstShotDelay = std::max(Random::Range(d - half, d + half), 0.0f);
+
+    AddToEntityDisposable(
+        entity, bot->CurrentBehaviorState.Subscribe([this, b](BehaviorState state) { Bind(b, state); }));
+
+    Ref<Entity> e(entity);
+    AddToEntityDisposable(
+        entity, _world->Player.AsObservable()
+                    .First([](CPlayer* p) { return p != nullptr; })
+                    .Subscribe([this, b, e](CPlayer* p) {
+                        Ref<CPlayer> player(p);
+                        Entity* en = e.Get();
+                        if (!en) return;
+                        AddToEntityDisposable(*en, Rx::EveryTick().First().Subscribe([this, b, e, player] {
+                            auto* health = player ? player->GetComponent<Components::CHealth>() : nullptr;
+                            Entity* en2 = e.Get();
+                            if (!health || !en2) return;
+                            AddToEntityDisposable(
+                                *en2, health->Died.Subscribe([b] { b->SetState(BehaviorState::Patrol); }));
+                        }));
+                    }));
+    AddToEntityDisposable(entity, AppManagers::Events::RoundFinished().Subscribe(
+                                      [b](bool) { b->SetState(BehaviorState::Patrol); }));
+}
+
+void ESBotBehavior::Bind(const std::shared_ptr<Bot>& b, BehaviorState state) {
+    ++b->Generation;
+    b->State.Clear();
+    if (Trace::IsOpen() && b->Self)
+        Trace::Write(
+            {{"type", "bot"}, {"name", b->Self->Name()}, {"state", Components::BehaviorStateName(state)}});
+    switch (state) {
+    case BehaviorState::Patrol:
+        BindPatrolState(b);
+        break;
+    case BehaviorState::AgroStart:
+        BindAgroStartState(b);
+        break;
+    case BehaviorState::Chase:
+        BindChaseState(b);
+        break;
+    case BehaviorState::Shoot:
+        BindShootState(b);
+        break;
+    }
+}
+
+void ESBotBehavior::BindPatrolState(const std::shared_ptr<Bot>& b) {
+    CBot* bot = b->Brain.Get();
+    if (!bot) return;
+    const uint32_t gen = b->Generation;
+    if (CBulletShooter* s = b->Shooter.Get()) s->CanShoot = false;
+    b->PatrolIndex = 0;
+    bot->CurrentPathTarget.SetValue(bot->PatrolRoutePoints.front());
+    if (bot->PatrolRoutePoints.size() > 1)
+        b->Keep(gen, bot->ReachedPathTarget.Subscribe([b] {
+            CBot* c = b->Brain.Get();
+            if (!c || c->PatrolRoutePoints.empty()) return;
+            b->PatrolIndex = (b->PatrolIndex + 1) % c->PatrolRoutePoints.size();
+            c->CurrentPathTarget.SetValue(c->PatrolRoutePoints[b->PatrolIndex]);
+        }));
+    b->Keep(gen, Rx::EveryTick().Subscribe([this, b, gen] {
+        const CBot* c = b->Brain.Get();
+        if (!c || !b->Current(gen)) return;
+        if (PlayerFollowable() && b->DistanceSqr() <= Sqr(c->AgroDist) && b->HasTarget())
+            b->SetState(BehaviorState::AgroStart);
+    }));
+}
+
+void ESBotBehavior::BindAgroStartState(const std::shared_ptr<Bot>& b) {
+    CBot* bot = b->Brain.Get();
+    if (!bot) return;
+    const uint32_t gen = b->Generation;
+    if (CBulletShooter* s = b->Shooter.Get()) s->CanShoot = false;
+    bot->CurrentPathTarget.SetValue(b->Position());
+    bot->NoticedPlayer.OnNext();
+    if (!b->Current(gen)) return;
+    b->Keep(gen, Rx::EveryTick().Subscribe([this, b] { FacePlayer(*b); }));
+    b->Keep(gen, Rx::Timer(bot->AgroDelay).Subscribe([b, gen] {
+        if (b->Current(gen)) b->SetState(BehaviorState::Chase);
+    }));
+}
+
+void ESBotBehavior::BindChaseState(const std::shared_ptr<Bot>& b) {
+    if (!b->Brain) return;
+    const uint32_t gen = b->Generation;
+    if (CBulletShooter* s = b->Shooter.Get()) s->CanShoot = false;
+    b->ChaseFrame = 0;
+    b->Keep(gen, Rx::EveryTick().Subscribe([this, b, gen] {
+        CBot* c = b->Brain.Get();
+        if (!c || !b->Current(gen)) return;
+        // Re-planning towards the player on every third frame is enough for a runner.
+        if (b->ChaseFrame++ % 3 == 0)
+            if (const SceneObject* player = _playerT.Get())
+                c->CurrentPathTarget.SetValue(player->GetTransform().Position());
+        const float d = b->DistanceSqr();
+        if (d > Sqr(c->ChaseEndDist))
+            b->SetState(BehaviorState::Patrol);
+        else if (d < Sqr(c->ShootDist) && b->HasTarget())
+            b->SetState(BehaviorState::Shoot);
+    }));
+}
+
+void ESBotBehavior::BindShootState(const std::shared_ptr<Bot>& b) {
+    CBot* bot = b->Brain.Get();
+    if (!bot) return;
+    const uint32_t gen = b->Generation;
+    bot->CurrentPathTarget.SetValue(b->Position());
+    if (CBulletShooter* s = b->Shooter.Get()) s->CanShoot = true;
+    b->Keep(gen, Rx::EveryTick().Subscribe([this, b] { FacePlayer(*b); }));
+    if (CTargeting* targeting = b->Targeting.Get())
+        b->Keep(gen, targeting->CurrentTarget.AsObservable()
+                         .First([](const Ref<Components::CTarget>& t) { return !t; })
+                         .Subscribe([b, gen](const Ref<Components::CTarget>&) {
+                             if (b->Current(gen)) b->SetState(BehaviorState::Chase);
+                         }));
+    b->Keep(gen, Rx::EveryTick().Subscribe([b, gen] {
+        const CBot* c = b->Brain.Get();
+        if (c && b->Current(gen) && b->DistanceSqr() > Sqr(c->ShootDist)) b->SetState(BehaviorState::Chase);
+    }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Movement
+
+namespace {
+struct Legs {
+    Ref<CBot> Brain;
+    Rx::DisposableBag PathTarget; // the binding to the wanted point while the agent may run
+    bool Watching = false;        // the arrival watch for the current point is armed
+};
+} // namespace
+
+void ESBotMovement::OnEntityRegistered(Entity& entity) {
+    CBot* bot = entity.EComponent<CBot>();
+    auto legs = std::make_shared<Legs>();
+    legs->Brain = Ref<CBot>(bot);
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([legs] { legs->PathTarget.Clear(); }));
+    // One watch for the bot's whole registration, armed per wanted point: a chasing bot changes its
+    // point every third frame, and re-subscribing each time would allocate.
+    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([legs] {
+        CBot* c = legs->Brain.Get();
+        if (!legs->Watching || !c) return;
+        const Vec3 d = c->GetTransform().Position() - c->CurrentPathTarget.Value();
+        if (glm::dot(d, d) > Sqr(c->PathReachedDist)) return;
+        legs->Watching = false;
+        c->ReachedPathTarget.OnNext();
+    }));
+    AddToEntityDisposable(entity, bot->NMAgentEnabled.Subscribe([legs](bool enabled) {
+        CBot* c = legs->Brain.Get();
+        if (!c) return;
+        legs->PathTarget.Clear();
+        legs->Watching = false;
+        Navigation::NavAgent* agent = c->NMAgent.Get();
+        if (agent) agent->SetEnabled(enabled);
+        if (!enabled) return;
+        legs->PathTarget.Add(c->CurrentPathTarget.Subscribe([legs](const Vec3& target) {
+            CBot* cb = legs->Brain.Get();
+            Navigation::NavAgent* a = cb ? cb->NMAgent.Get() : nullptr;
+            if (!a || !a->Enabled()) return;
+            a->SetDestination(target);
+            legs->Watching = true;
+        }));
+    }));
+}
+
+void ESBotMovement::OnEntityUnregistered(Entity& entity) {
+    if (CBot* bot = entity.EComponent<CBot>())
+        if (Navigation::NavAgent* agent = bot->NMAgent.Get()) agent->SetSpeed(0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Distance to the player
+
+Tasks::Task<> ESDistanceToPlayer::OnSystemEnable() {
+    _world = co_await Managers::ResolveAsync<AppManagers::MWorld>();
+    LifetimeDisposables.Add(_world->Player.Subscribe([this](CPlayer* player) {
+        if (player) _playerT = Ref<SceneObject>(player->Object());
+    }));
+}
+
+void ESDistanceToPlayer::OnSystemUpdate() {
+    const SceneObject* player = _playerT.Get();
+    const Vec3 at = player ? player->GetTransform().Position() : Vec3(0.0f);
+    for (Entity* entity : AffectedEntities()) {
+        auto* d = entity->EComponent<CDistanceToPlayer>();
+        if (!d) continue;
+        if (!player) {
+            d->DistanceToPlayerSqr = CDistanceToPlayer::kFar;
+            continue;
+        }
+        const Vec3 v = at - entity->GetTransform().Position();
+        d->DistanceToPlayerSqr = glm::dot(v, v);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Switching far bots off
+
+namespace {
+/// A boolean watched every frame; acts when it differs from the last frame (the first counts).
+struct Watch {
+    std::optional<bool> Last;
+    bool Changed(bool value) {
+        if (Last && *Last == value) return false;
+        Last = value;
+        return true;
+    }
+};
+
+struct Switches {
+    Ref<COptimization> Optimization;
+    Ref<CDistanceToPlayer> Distance;
+    Ref<CDistanceToPlayer> RagdollDistance;
+    Ref<CTargeting> Targeting;
+    Ref<CBot> Brain;
+    Watch RagdollFar, RagdollNear, TargetingFar, AgentFar;
+};
+} // namespace
+
+void ESOptimization::OnEntityRegistered(Entity& entity) {
+    auto s = std::make_shared<Switches>();
+    s->Optimization = Ref<COptimization>(entity.EComponent<COptimization>());
+    s->Distance = Ref<CDistanceToPlayer>(entity.EComponent<CDistanceToPlayer>());
+    const auto& self = *entity.EComponent<COptimization>();
+
+    const CRagdoll* ragdoll = entity.EComponent<CRagdoll>();
+    const SceneObject* root = ragdoll ? ragdoll->RagdollRoot.Get() : nullptr;
+    if (auto* d = root ? root->GetComponent<CDistanceToPlayer>() : nullptr)
+        s->RagdollDistance = Ref<CDistanceToPlayer>(d);
+    else
+        ELogError("No CDistanceToPlayer component on cRagdoll.RagdollRoot", self);
+
+    if (auto* targeting = entity.EComponent<CTargeting>())
+        s->Targeting = Ref<CTargeting>(targeting);
+    else
+        ELogError("No CTargeting component on entity", self);
+
+    const bool hasBot = entity.EComponent<CBot>() != nullptr;
+    if (hasBot)
+        s->Brain = Ref<CBot>(entity.EComponent<CBot>());
+    else
+        ELogError("No CBot component on entity", self);
+
+    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([s] {
+        COptimization* o = s->Optimization.Get();
+        const CDistanceToPlayer* d = s->Distance.Get();
+        if (!o || !d) return;
+        if (const CDistanceToPlayer* r = s->RagdollDistance.Get()) {
+            const bool far = r->DistanceToPlayerSqr >= Sqr(o->RagdollDisableDistance);
+            if (s->RagdollFar.Changed(far) && far) o->DisableRagdoll.OnNext();
+            const bool near = r->DistanceToPlayerSqr <= Sqr(o->RagdollEnableDistance);
+            if (s->RagdollNear.Changed(near) && near) o->EnableRagdoll.OnNext();
+        }
+        if (CTargeting* t = s->Targeting.Get()) {
+            const bool far = d->DistanceToPlayerSqr >= Sqr(o->TargetingDisableDistance);
+            if (s->TargetingFar.Changed(far)) t->DisableTargeting = far;
+        }
+        if (CBot* b = s->Brain.Get()) {
+            const bool far = d->DistanceToPlayerSqr >= Sqr(o->NavMeshAgentDisableDistance);
+            if (s->AgentFar.Changed(far)) b->NMAgentEnabled.SetValue(!far);
+        }
+    }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Death
+
+namespace {
+void SetRagdollBodiesKinematic(CRagdoll& r, bool kinematic) {
+    for (auto& ref : r.AllRagdollRBs)
+        if (Physics::RigidBody* body = ref.Get()) {
+            if (kinematic) {
+                body->SetVelocity(Vec3(0.0f));
+                body->SetAngularVelocity(Vec3(0.0f));
+            }
+            body->SetKinematic(kinematic);
+        }
+}
+} // namespace
+
+void ESEnemyDeath::OnEntityRegistered(Entity& entity) {
+    auto* health = entity.EComponent<Components::CHealth>();
+    Ref<Entity> e(entity);
+    AddToEntityDisposable(entity, health->Died.AsObservable().First().Subscribe([e] {
+        Entity* en = e.Get();
+        if (!en) return;
+        if (CBot* bot = en->EComponent<CBot>()) {
+            bot->NMAgentEnabled.SetValue(false);
+            bot->Disable();
+        }
+        if (CEnemy* enemy = en->EComponent<CEnemy>()) enemy->IsDead = true;
+        if (auto* view = en->EComponent<Components::CEnemyView>()) view->Disable();
+    }));
+    // A dead body far from the player rests as it lies, and falls on when the player comes back.
+    auto* o = entity.EComponent<COptimization>();
+    auto* ragdoll = entity.EComponent<CRagdoll>();
+    if (!o || !ragdoll) return;
+    Ref<CRagdoll> r(ragdoll);
+    AddToEntityDisposable(entity, o->DisableRagdoll.Subscribe([r] {
+        if (CRagdoll* c = r.Get(); c && c->ActiveRagdoll.Value()) SetRagdollBodiesKinematic(*c, true);
+    }));
+    AddToEntityDisposable(entity, o->EnableRagdoll.Subscribe([r] {
+        if (CRagdoll* c = r.Get(); c && c->ActiveRagdoll.Value()) SetRagdollBodiesKinematic(*c, false);
+    }));
+}
+
+} // namespace Ketch::Systems

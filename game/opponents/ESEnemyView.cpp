@@ -1,0 +1,362 @@
+#include "game/opponents/ESEnemyView.h"
+
+#include "game/characters/HumanoidBuilder.h"
+#include "game/characters/HumanoidSkeleton.h"
+#include "game/configs/Curves.h"
+#include "game/opponents/CBot.h"
+#include "game/player/CHealth.h"
+#include "game/player/CTarget.h"
+#include "game/player/CombatWiring.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/Rig.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/math/MathFunctions.h"
+#include "platform/rx/DisposableBag.h"
+#include "platform/rx/FrameStreams.h"
+#include "platform/rx/ReactiveProperty.h"
+
+#include <cmath>
+
+namespace Ketch::Components {
+
+using namespace Platform;
+
+void CEnemyView::Describe(Assets::Fields<CEnemyView>& f) {
+    f.Field("Anim", &CEnemyView::Anim)
+        .Field("BottomBodyTransform", &CEnemyView::BottomBodyTransform)
+        .Field("UpperBodyTransform", &CEnemyView::UpperBodyTransform)
+        .Field("RunThreshold", &CEnemyView::RunThreshold)
+        .Field("StandardRunAnimationVelocity", &CEnemyView::StandardRunAnimationVelocity)
+        .Field("FirstAnimationRandomDelay", &CEnemyView::FirstAnimationRandomDelay)
+        .Field("HeadAimRig", &CEnemyView::HeadAimRig)
+        .Field("HeadAimTarget", &CEnemyView::HeadAimTarget)
+        .Field("TargetingRotationSpeed", &CEnemyView::TargetingRotationSpeed)
+        .Field("AdditionalRunAimAngle", &CEnemyView::AdditionalRunAimAngle)
+        .Field("AdditionalIdleAimAngle", &CEnemyView::AdditionalIdleAimAngle)
+        .Field("AgroIndicatorO", &CEnemyView::AgroIndicatorO)
+        .Field("AgroIndicatorViewRT", &CEnemyView::AgroIndicatorViewRT)
+        .Field("AIAnimationStartDelay", &CEnemyView::AIAnimationStartDelay)
+        .Field("AIMaxScale", &CEnemyView::AIMaxScale)
+        .Field("AIScaleUpDuration", &CEnemyView::AIScaleUpDuration)
+        .Field("AIScaleDownDuration", &CEnemyView::AIScaleDownDuration)
+        .Field("AIShowDuration", &CEnemyView::AIShowDuration);
+}
+
+void CEnemyView::OnComponentCreation() {
+    const auto* humanoid = HumanoidOf(Object());
+    if (!humanoid) return;
+    using S = Characters::HumanoidSkeleton;
+    if (!Anim) Anim = Ref<Animation::Animator>(humanoid->Anim);
+    if (!BottomBodyTransform && humanoid->Body) BottomBodyTransform = Ref<SceneObject>(humanoid->Body);
+    if (!UpperBodyTransform)
+        if (Transform* upper = humanoid->Bone(S::kUpperBody))
+            UpperBodyTransform = Ref<SceneObject>(upper->Object());
+    if (!HeadAimRig) HeadAimRig = Ref<Animation::Rig>(humanoid->HeadAimRig);
+    if (!HeadAimTarget && humanoid->HeadAimTarget)
+        HeadAimTarget = Ref<SceneObject>(humanoid->HeadAimTarget->Object());
+}
+
+} // namespace Ketch::Components
+
+namespace Ketch::Systems {
+
+using namespace Platform;
+using Components::BehaviorState;
+using Components::CBot;
+using Components::CEnemyView;
+using Components::CHealth;
+using Components::CTargeting;
+using Loomwork::Core::ECS::Entity;
+
+namespace {
+const int kSpeedHash = Animation::Animator::StringToHash("speed");
+constexpr float kHeadHeight = 1.5f; // m above the aim target's feet that the head looks at
+
+Vec3 Yawed(const Vec3& v, float degrees) {
+    return glm::angleAxis(glm::radians(degrees), kUp) * v;
+}
+
+/// Turns `object` about the world up axis so that its heading runs along `dir`, keeping its pitch
+/// and roll (set through the heading, not through euler angles, whose y is ambiguous on a bent bone).
+void SetWorldYaw(SceneObject* object, const Vec3& dir) {
+    if (!object || dir.x * dir.x + dir.z * dir.z < 1e-8f) return;
+    Transform& t = object->GetTransform();
+    const Vec3 f = t.Forward();
+    if (f.x * f.x + f.z * f.z < 1e-8f) return;
+    const float delta = std::atan2(dir.x, dir.z) - std::atan2(f.x, f.z);
+    t.SetRotation(glm::angleAxis(delta, kUp) * t.Rotation());
+}
+
+float CurveAt(const Math::AnimationCurve* curve, float t) {
+    return curve ? curve->Evaluate(t) : std::min(t, 1.0f);
+}
+} // namespace
+
+struct ESEnemyView::View {
+    Ref<CEnemyView> V;
+    Ref<CBot> Brain;
+    Ref<CTargeting> Targeting;
+    Ref<SceneObject> Self;
+    Ref<Animation::Rig> ArmsRig; // the humanoid's arm aim, with the head in combat
+    Rx::ReactiveProperty<bool> IsRunning{false};
+    bool ReverseBottom = false;
+    Rx::DisposableBag Idle;
+    Rx::DisposableBag Indicator;
+    const Animation::AnimationClip* LastReported = nullptr;
+    // The indicator's pop-up: the step it is in and the progress through it.
+    int Step = 0;
+    float Progress = 0.0f;
+    const Math::AnimationCurve* FastIn = nullptr;
+    const Math::AnimationCurve* SlowIn = nullptr;
+
+    Animation::Animator* Anim() const {
+        CEnemyView* v = V.Get();
+        return v ? v->Anim.Get() : nullptr;
+    }
+    void SetHeadWeight(float w) const {
+        if (CEnemyView* v = V.Get())
+            if (Animation::Rig* rig = v->HeadAimRig.Get()) rig->Weight = w;
+    }
+    bool InCombat() const {
+        const CBot* b = Brain.Get();
+        return b && b->CurrentBehaviorState.Value() != BehaviorState::Patrol;
+    }
+};
+
+void ESEnemyView::BindAnimatorTransitionRC(Entity& entity) {
+    auto* view = entity.EComponent<CEnemyView>();
+    Ref<CEnemyView> v(view);
+    auto last = std::make_shared<const Animation::AnimationClip*>(nullptr);
+    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([v, last] {
+        CEnemyView* c = v.Get();
+        Animation::Animator* anim = c ? c->Anim.Get() : nullptr;
+        if (!anim || !anim->IsInTransition(0)) return;
+        const auto clips = anim->GetNextAnimatorClipInfo(0);
+        if (clips.empty() || !clips.front().Clip) return;
+        const Animation::AnimationClip* clip = clips.front().Clip.get();
+        if (clip == *last) return;
+        *last = clip;
+        c->AnimatorTransition.OnNext(clips.front().Clip);
+    }));
+}
+
+void ESEnemyView::BindAgroIndicator(Entity& entity) {
+    auto* view = entity.EComponent<CEnemyView>();
+    if (SceneObject* indicator = view->AgroIndicatorO.Get()) indicator->SetActive(false);
+    auto s = std::make_shared<View>();
+    s->V = Ref<CEnemyView>(view);
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([s] { s->Indicator.Clear(); }));
+    if (auto* bot = entity.EComponent<CBot>())
+        AddToEntityDisposable(entity, bot->NoticedPlayer.Subscribe([s] {
+            if (CEnemyView* v = s->V.Get()) v->ShowAgroIndicator.OnNext();
+        }));
+    AddToEntityDisposable(entity, view->ShowAgroIndicator.Subscribe([s] {
+        CEnemyView* v = s->V.Get();
+        SceneObject* indicator = v ? v->AgroIndicatorO.Get() : nullptr;
+        if (!indicator || indicator->ActiveSelf()) return;
+        s->Indicator.Clear();
+        SceneObject* scaled = v->AgroIndicatorViewRT ? v->AgroIndicatorViewRT.Get() : indicator;
+        scaled->GetTransform().SetLocalScale(Vec3(0.0f));
+        indicator->SetActive(true);
+        if (!s->FastIn) s->FastIn = Configs::Curves::FastIn();
+        if (!s->SlowIn) s->SlowIn = Configs::Curves::SlowIn();
+        s->Step = 0;
+        s->Progress = 0.0f;
+        Ref<SceneObject> scaledRef(scaled);
+        s->Indicator.Add(Rx::EveryTick().Subscribe([s, scaledRef] {
+            CEnemyView* c = s->V.Get();
+            SceneObject* o = scaledRef.Get();
+            if (!c || !o) return;
+            const float dt = Engine::Current().GetTime().DeltaTime();
+            struct Stage {
+                float Duration, From, To;
+                const Math::AnimationCurve* Curve;
+                bool Wait;
+            };
+            const float m = c->AIMaxScale;
+            const Stage stages[] = {
+                {c->AIAnimationStartDelay, 0.0f, 0.0f, nullptr, true},
+                {c->AIScaleUpDuration, 0.0f, m, s->FastIn, false},
+                {c->AIScaleDownDuration, m, 1.0f, s->SlowIn, false},
+                {c->AIShowDuration, 1.0f, 1.0f, nullptr, true},
+                {c->AIScaleDownDuration, 1.0f, m, s->FastIn, false},
+                {c->AIScaleUpDuration, m, 0.0f, s->SlowIn, false},
+            };
+            if (s->Step >= int(std::size(stages))) {
+                if (SceneObject* indicator = c->AgroIndicatorO.Get()) indicator->SetActive(false);
+                s->Indicator.Clear();
+                return;
+            }
+            const Stage& st = stages[s->Step];
+            s->Progress += st.Duration > 0.0f ? dt / st.Duration : 1.0f;
+            if (!st.Wait) {
+                const float k = CurveAt(st.Curve, s->Progress);
+                o->GetTransform().SetLocalScale(Vec3(st.From + (st.To - st.From) * k));
+            }
+            if (s->Progress >= 1.0f) {
+                ++s->Step;
+                s->Progress = 0.0f;
+            }
+        }));
+    }));
+}
+
+void ESEnemyView::OnEntityRegistered(Entity& entity) {
+    auto* view = entity.EComponent<CEnemyView>();
+    auto* targeting = entity.EComponent<CTargeting>();
+    auto* bot = entity.EComponent<CBot>();
+    auto* health = entity.EComponent<CHealth>();
+    BindAnimatorTransitionRC(entity);
+    BindAgroIndicator(entity);
+    auto s = std::make_shared<View>();
+    s->V = Ref<CEnemyView>(view);
+    s->Brain = Ref<CBot>(bot);
+    s->Targeting = Ref<CTargeting>(targeting);
+    s->Self = Ref<SceneObject>(entity.Object());
+    if (const auto* humanoid = Components::HumanoidOf(entity.Object()))
+        s->ArmsRig = Ref<Animation::Rig>(humanoid->AimRig);
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([s] { s->Idle.Clear(); }));
+
+    // Bots that came in together do not breathe in step.
+    const float delay = Random::Range(view->FirstAnimationRandomDelay.x, view->FirstAnimationRandomDelay.y);
+    AddToEntityDisposable(entity, Rx::Timer(delay).Subscribe([s] {
+        if (Animation::Animator* anim = s->Anim(); anim && !s->IsRunning.Value())
+            anim->Play("_idle_notInCombat", 0, 0.0f);
+    }));
+
+    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([s] {
+        CEnemyView* v = s->V.Get();
+        const CBot* b = s->Brain.Get();
+        if (!v) return;
+        const Navigation::NavAgent* agent = b ? b->NMAgent.Get() : nullptr;
+        Vec3 velocity = agent ? agent->Velocity() : Vec3(0.0f);
+        velocity.y = 0.0f;
+        v->CurrentVelocity = velocity;
+        const float speed = glm::length(velocity);
+        const bool running = speed >= v->RunThreshold;
+        s->IsRunning.SetValue(running);
+        if (Animation::Animator* anim = v->Anim.Get()) {
+            const float rate = speed / std::max(v->StandardRunAnimationVelocity, 1e-3f);
+            anim->SetFloat(kSpeedHash, running ? (s->ReverseBottom ? -rate : rate) : 1.0f);
+        }
+    }));
+
+    AddToEntityDisposable(entity, s->IsRunning.Subscribe([s](bool running) {
+        s->Idle.Clear();
+        Animation::Animator* anim = s->Anim();
+        if (running) {
+            if (anim) anim->CrossFade("_run", 0.1f);
+            return;
+        }
+        if (!s->Brain) return;
+        s->Idle.Add(s->Brain->CurrentBehaviorState.AsObservable()
+                        .Select([](BehaviorState st) { return st != BehaviorState::Patrol; })
+                        .DistinctUntilChanged()
+                        .Subscribe([s](bool combat) {
+                            if (Animation::Animator* a = s->Anim())
+                                a->CrossFade(combat ? "_idle_inCombat" : "_idle_notInCombat", 0.5f);
+                        }));
+    }));
+
+    if (targeting)
+        AddToEntityDisposable(entity,
+                              targeting->CurrentTarget.Subscribe([s](const Ref<Components::CTarget>& t) {
+                                  if (CEnemyView* v = s->V.Get())
+                                      v->AimTargetT = t ? Ref<SceneObject>(t->Object()) : Ref<SceneObject>();
+                              }));
+
+    const Vec3 forward = entity.GetTransform().Forward();
+    view->TargetUpperPartDir = view->TargetBottomPartDir = forward;
+    view->CurrentUpperPartDir = view->CurrentBottomPartDir = forward;
+
+    AddToEntityDisposable(entity, Rx::EveryLateTick().Subscribe([s] {
+        CEnemyView* v = s->V.Get();
+        if (!v || !s->Self) return;
+        const float dt = Engine::Current().GetTime().DeltaTime();
+        const bool running = s->IsRunning.Value();
+        const Vec3 rootForward = s->Self->GetTransform().Forward();
+        s->ReverseBottom = false;
+        const SceneObject* aim = v->AimTargetT.Get();
+        if (!aim) {
+            if (running) {
+                v->TargetUpperPartDir = Yawed(v->CurrentVelocity, v->AdditionalRunAimAngle);
+                v->TargetBottomPartDir = v->CurrentVelocity;
+            } else {
+                v->TargetUpperPartDir = v->TargetBottomPartDir = rootForward;
+            }
+        } else {
+            const SceneObject* upper = v->UpperBodyTransform.Get();
+            const Vec3 from = upper ? upper->GetTransform().Position() : s->Self->GetTransform().Position();
+            const Vec3 d = aim->GetTransform().Position() - from;
+            v->TargetUpperPartDir = Yawed(d, running ? v->AdditionalRunAimAngle : v->AdditionalIdleAimAngle);
+            if (running) {
+                v->TargetBottomPartDir = v->CurrentVelocity;
+                if (Math::Angle(v->TargetUpperPartDir, v->TargetBottomPartDir) > 90.0f)
+                    s->ReverseBottom = true;
+            } else {
+                v->TargetBottomPartDir = v->TargetUpperPartDir;
+            }
+        }
+        const float step = dt * v->TargetingRotationSpeed;
+        v->CurrentUpperPartDir =
+            Math::RotateTowards(v->CurrentUpperPartDir, v->TargetUpperPartDir, step, 1.0f);
+        v->CurrentBottomPartDir = Math::RotateTowards(
+            v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
+            2.0f * step, 2.0f);
+        SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
+        SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
+        if (SceneObject* head = v->HeadAimTarget.Get()) {
+            const Vec3 at = aim ? aim->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f)
+                                : s->Self->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f) +
+                                      5.0f * v->CurrentUpperPartDir;
+            head->GetTransform().SetPosition(at);
+        }
+    }));
+
+    if (health)
+        AddToEntityDisposable(entity, health->DealDamage.Subscribe([s](float) {
+            if (CEnemyView* v = s->V.Get()) v->PlayHitReaction.OnNext();
+        }));
+
+    Ref<Entity> e(entity);
+    AddToEntityDisposable(entity, view->PlayHitReaction.Subscribe([this, s, e] {
+        CEnemyView* v = s->V.Get();
+        Entity* en = e.Get();
+        if (!v || !en) return;
+        AddToEntityDisposable(
+            *en, v->AnimatorTransition.AsObservable().First().Subscribe([this, s,
+                                                                         e](const Animation::ClipPtr& clip) {
+                Entity* en2 = e.Get();
+                if (!clip || !en2) return;
+                AddToEntityDisposable(
+                    *en2, Rx::Timer(std::max(clip->Length - kHitReturnEarly, 0.0f)).Subscribe([s] {
+                        s->SetHeadWeight(1.0f);
+                        if (Animation::Animator* a = s->Anim())
+                            a->CrossFadeInFixedTime(s->IsRunning.Value() ? "_run" : "_idle_inCombat", 0.2f);
+                    }));
+            }));
+        s->SetHeadWeight(0.0f);
+        if (Animation::Animator* a = s->Anim())
+            a->CrossFadeInFixedTime(s->IsRunning.Value() ? "_hitReaction_run" : "_hitReaction_idle", 0.1f);
+    }));
+
+    // The head aim follows the combat state for the whole registration, whatever the legs do.
+    if (bot)
+        AddToEntityDisposable(entity,
+                              bot->CurrentBehaviorState.AsObservable()
+                                  .Select([](BehaviorState st) { return st != BehaviorState::Patrol; })
+                                  .DistinctUntilChanged()
+                                  .Subscribe([s](bool combat) {
+                                      s->SetHeadWeight(combat ? 1.0f : 0.0f);
+                                      if (Animation::Rig* arms = s->ArmsRig.Get())
+                                          arms->Weight = combat ? 1.0f : 0.0f;
+                                  }));
+}
+
+void ESEnemyView::OnEntityUnregistered(Entity& entity) {
+    if (auto* view = entity.EComponent<CEnemyView>())
+        if (SceneObject* indicator = view->AgroIndicatorO.Get()) indicator->SetActive(false);
+}
+
+} // namespace Ketch::Systems

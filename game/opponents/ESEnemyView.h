@@ -1,0 +1,36 @@
+#pragma once
+// Animates an enemy bot from its brain: idle, run and hit-reaction states with the run rate from
+// the agent's speed, legs and upper body turned apart (the legs run backwards when it aims behind
+// itself), the head aim while in combat, and the alert indicator when it notices the player.
+
+#include "framework/core/ecs/OnEntitySystem.h"
+#include "framework/core/ecs/System.h"
+#include "game/opponents/CEnemyView.h"
+
+#include <memory>
+
+namespace Ketch::Systems {
+
+class ESEnemyView : public Loomwork::Core::ECS::System<
+                        ESEnemyView, Loomwork::Core::ECS::OnEntitySystem,
+                        Loomwork::Core::ECS::OnEntitiesWithComponents<Components::CEnemyView>> {
+public:
+    static void Describe(Platform::Assets::Fields<ESEnemyView>&) {}
+
+    /// Seconds before the end of a hit reaction at which the bot goes back to its state.
+    static constexpr float kHitReturnEarly = 0.2f;
+
+    void BindAnimatorTransitionRC(Loomwork::Core::ECS::Entity& entity);
+    void BindAgroIndicator(Loomwork::Core::ECS::Entity& entity);
+
+protected:
+    Platform::Tasks::Task<> OnSystemEnable() override { co_return; }
+    void OnSystemDisable() override {}
+    void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
+    void OnEntityUnregistered(Loomwork::Core::ECS::Entity& entity) override;
+
+private:
+    struct View;
+};
+
+} // namespace Ketch::Systems
