@@ -31,7 +31,6 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/UIRendererGL.h"
 #include "platform/ui/UISystem.h"
 
 #include <cstdio>
@@ -184,16 +183,11 @@ int main(int argc, char** argv) {
         Device::DesktopDevice device(options.Headless, "com.ketchstudio.ketch", options.WindowWidth,
                                      options.WindowHeight);
         engine.SetService<Device::DeviceServices>(&device);
-        // In a window the UI and the developer overlay draw over the scene, into the same frame.
-        std::unique_ptr<UI::UIRendererGL> uiRenderer;
+        // The UI and, in a window, the developer overlay draw over the scene, into the same frame.
+        renderer.SetCanvasSource([&ui] { return ui.FrameCanvasMeshes(); });
         std::unique_ptr<DebugOverlay> overlay;
-        if (auto* window = dynamic_cast<WindowHost*>(host.get())) {
-            uiRenderer = std::make_unique<UI::UIRendererGL>();
-            renderer.AddOverlay([&](IVec2 size, const Mat4* viewProjection) {
-                uiRenderer->Draw(ui.FrameDrawLists(), size, viewProjection);
-                return uiRenderer->DrawCalls();
-            });
-            overlay = std::make_unique<DebugOverlay>(window->NativeWindow());
+        if (GLFWwindow* window = host->NativeWindow()) {
+            overlay = std::make_unique<DebugOverlay>(window);
             renderer.AddOverlay([&, threeFingers = false](IVec2, const Mat4*) mutable {
                 // The overlay opens only where the developer panel was switched on: F1, or a
                 // three-finger tap on a touch screen.

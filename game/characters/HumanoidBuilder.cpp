@@ -196,17 +196,18 @@ const Color& HumanoidColors::Of(BodyPaint paint) const {
     return Body;
 }
 
-Transform* HumanoidCharacter::Bone(std::string_view name) const {
-    if (!Body) return nullptr;
-    std::vector<Transform*> stack{&Body->GetTransform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        if (t->Object().Name() == name) return t;
-        for (Transform* c : t->Children())
-            stack.push_back(c);
-    }
+namespace {
+// Depth first without a stack of its own: systems look bones up every frame.
+Transform* FindBone(Transform& t, std::string_view name) {
+    if (t.Object().Name() == name) return &t;
+    for (Transform* c : t.Children())
+        if (Transform* found = FindBone(*c, name)) return found;
     return nullptr;
+}
+} // namespace
+
+Transform* HumanoidCharacter::Bone(std::string_view name) const {
+    return Body ? FindBone(Body->GetTransform(), name) : nullptr;
 }
 
 std::vector<BoneShape> HumanoidBuilder::HeadDetails() {

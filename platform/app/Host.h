@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+struct GLFWwindow;
+
 namespace Platform {
 
 struct RunLimits {
@@ -25,6 +27,8 @@ public:
     /// Pixels of the drawing surface. Hosts push their pointer and key events into the engine's
     /// Input (positions in these pixels, origin bottom-left) and keep its screen size current.
     virtual IVec2 FramebufferSize() const = 0;
+    /// The window the developer overlay draws into; null where there is none (headless).
+    virtual GLFWwindow* NativeWindow() const { return nullptr; }
 };
 
 class HeadlessHost final : public Host {

@@ -34,7 +34,7 @@ public:
     bool Open(std::string& error);
     bool IsOpen() const { return _window != nullptr; }
     /// The GLFW window (for the developer overlay), or null before Open.
-    GLFWwindow* NativeWindow() const { return _window; }
+    GLFWwindow* NativeWindow() const override { return _window; }
 
     int Run(Engine& engine, const RunLimits& limits, const std::function<void(Engine&)>& afterFrame) override;
     IVec2 FramebufferSize() const override;

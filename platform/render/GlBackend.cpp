@@ -1,6 +1,7 @@
 #include "platform/render/GlBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/GlCanvas.h"
 #include "platform/render/GlShaderSources.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -415,6 +416,13 @@ void GlBackend::DrawDynamic(const Material& material, const Texture& texture, ui
     glBindVertexArray(_dynamicVao);
     glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(size_t(firstIndex) * sizeof(uint32_t)));
+}
+
+uint32_t GlBackend::DrawCanvas(std::span<const CanvasMesh* const> meshes, IVec2 surface,
+                               const Mat4* viewProjection) {
+    if (meshes.empty()) return 0;
+    if (!_canvas) _canvas = std::make_unique<GlCanvasRenderer>();
+    return uint32_t(_canvas->Draw(meshes, surface, viewProjection));
 }
 
 void GlBackend::EndFrame() {

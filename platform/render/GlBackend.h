@@ -14,6 +14,8 @@
 
 namespace Platform::Render {
 
+class GlCanvasRenderer;
+
 class GlBackend final : public RenderBackend {
 public:
     /// Null, with `error` set, when the context is too old or a program does not build.
@@ -34,6 +36,8 @@ public:
                             std::span<const uint32_t> indices) override;
     void DrawDynamic(const Material& material, const Texture& texture, uint32_t firstIndex,
                      uint32_t indexCount) override;
+    uint32_t DrawCanvas(std::span<const CanvasMesh* const> meshes, IVec2 surface,
+                        const Mat4* viewProjection) override;
     void EndFrame() override;
     bool ReadPixels(Image& out) override;
 
@@ -42,6 +46,7 @@ public:
 
 private:
     GlBackend() = default;
+    std::unique_ptr<GlCanvasRenderer> _canvas; // made on the first canvas drawn
 
     enum ProgramIndex { kLit, kUnlit, kSky, kDynamic, kProgramCount };
     struct Program {

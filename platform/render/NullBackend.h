@@ -16,6 +16,12 @@ public:
     void DrawSky(const Material&) override {}
     void SetDynamicGeometry(std::span<const DynamicVertex>, std::span<const uint32_t>) override {}
     void DrawDynamic(const Material&, const Texture&, uint32_t, uint32_t) override {}
+    uint32_t DrawCanvas(std::span<const CanvasMesh* const> meshes, IVec2, const Mat4*) override {
+        uint32_t calls = 0;
+        for (const CanvasMesh* m : meshes)
+            calls += m->Indices.empty() ? 0 : uint32_t(m->Batches.size());
+        return calls;
+    }
     void EndFrame() override {}
     bool ReadPixels(Image&) override { return false; }
 };

@@ -2,10 +2,11 @@
 // What the renderer asks of a graphics backend. The renderer decides what is drawn, in which
 // order and in which batches; a backend only turns each call into GPU work. A frame is:
 //   BeginFrame, SetInstances, DrawMesh..., DrawSky, DrawMesh... (blended meshes),
-//   SetDynamicGeometry, DrawDynamic..., EndFrame.
+//   SetDynamicGeometry, DrawDynamic..., DrawCanvas, EndFrame.
 // Every Draw call is one draw call of the frame's statistics.
 
 #include "platform/math/Math.h"
+#include "platform/render/CanvasMesh.h"
 #include "platform/render/Image.h"
 
 #include <cstdint>
@@ -59,6 +60,10 @@ public:
     /// `texture` is never null (plain geometry gets a white one).
     virtual void DrawDynamic(const Material& material, const Texture& texture, uint32_t firstIndex,
                              uint32_t indexCount) = 0;
+    /// The UI's canvases over the scene (world-space ones depth-tested through `viewProjection`,
+    /// when a camera draws). Returns the draw calls it made: one a batch.
+    virtual uint32_t DrawCanvas(std::span<const CanvasMesh* const> meshes, IVec2 surface,
+                                const Mat4* viewProjection) = 0;
     virtual void EndFrame() = 0;
     /// The last finished frame; false when the backend keeps no pixels.
     virtual bool ReadPixels(Image& out) = 0;

@@ -187,7 +187,9 @@ void Renderer::Render() {
 }
 
 void Renderer::DrawOverlays(IVec2 size, const Mat4* viewProjection) {
+    // Headless runs build no canvas meshes: nothing would show them.
     if (_backend->IsNull()) return;
+    if (_canvasSource) _stats.DrawCalls += _backend->DrawCanvas(_canvasSource(), size, viewProjection);
     for (auto& pass : _overlays)
         _stats.DrawCalls += uint32_t(pass(size, viewProjection));
 }

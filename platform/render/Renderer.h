@@ -70,9 +70,13 @@ public:
     /// Replaces the default ground search of blob shadows (the tops of mesh bounds below).
     void SetGroundProbe(GroundProbe probe) { _groundProbe = std::move(probe); }
 
-    /// Drawn after the scene into the same frame, in the order added (the UI, the debug overlay),
-    /// with the surface size and the camera's view-projection (null when no camera draws). Not
-    /// called with a null backend. Returns the draw calls it made, which join the stats.
+    /// The UI canvases, asked for each frame and drawn by the backend after the scene, before the
+    /// overlays. Not asked with a null backend (headless runs build no canvas meshes).
+    using CanvasSource = std::function<std::span<const CanvasMesh* const>()>;
+    void SetCanvasSource(CanvasSource source) { _canvasSource = std::move(source); }
+    /// Drawn last into the same frame, in the order added (the developer overlay), with the surface
+    /// size and the camera's view-projection (null when no camera draws). Not called with a null
+    /// backend. Returns the draw calls it made, which join the stats.
     using OverlayPass = std::function<int(IVec2 surface, const Mat4* viewProjection)>;
     void AddOverlay(OverlayPass pass) { _overlays.push_back(std::move(pass)); }
 
@@ -137,6 +141,7 @@ private:
     IVec2 _surfaceSize{540, 960};
     std::function<IVec2()> _surfaceSource;
     std::vector<OverlayPass> _overlays;
+    CanvasSource _canvasSource;
     void DrawOverlays(IVec2 size, const Mat4* viewProjection);
     GroundProbe _groundProbe;
     std::array<std::vector<RenderComponent*>, size_t(RenderKind::Count)> _lists;

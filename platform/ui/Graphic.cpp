@@ -34,8 +34,12 @@ void Image::Populate(UIMesh& mesh, const RectTransform& rect, float alpha) {
                              radius);
         return;
     }
-    mesh.AddQuad(r.Min, r.Max, Vec2(0.0f), Vec2(1.0f), WithAlpha(Tint, alpha), radius,
-                 Picture ? UIDrawMode::Sprite : UIDrawMode::Solid, Picture.get(), fill);
+    mesh.AddQuad(
+        r.Min, r.Max, Vec2(0.0f), Vec2(1.0f), WithAlpha(Tint, alpha), radius,
+        Picture ? UIDrawMode::Sprite : UIDrawMode::Solid,
+        Picture ? Render::CanvasTexture{Picture.get(), Picture->Width, Picture->Height, Picture->Rgba.data()}
+                : Render::CanvasTexture{},
+        fill);
 }
 
 bool Image::HitTest(const RectTransform& rect, Vec2 p) const {
@@ -79,10 +83,11 @@ void Text::Populate(UIMesh& mesh, const RectTransform& rect, float alpha) {
     const TextLayout& layout = LayoutFor(*font, local.Size());
     Vec2 scale = rect.CanvasScale();
     Vec2 origin = rect.CanvasPivot() + local.Min * scale;
+    const Render::CanvasTexture atlas{font, font->AtlasWidth(), font->AtlasHeight(), font->Atlas().data()};
     auto emit = [&](Vec2 offset, const Color& c) {
         for (auto& q : layout.Quads)
             mesh.AddQuad(origin + (q.Min + offset) * scale, origin + (q.Max + offset) * scale, q.UvMin,
-                         q.UvMax, c, 0.0f, UIDrawMode::Text, font);
+                         q.UvMax, c, 0.0f, UIDrawMode::Text, atlas);
     };
     if (ShadowOffset > 0.0f) emit(Vec2(ShadowOffset * 0.5f, -ShadowOffset), WithAlpha(ShadowColor, alpha));
     emit(Vec2(0.0f), WithAlpha(Tint, alpha));

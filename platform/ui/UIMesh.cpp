@@ -3,13 +3,14 @@
 namespace Platform::UI {
 
 void UIMesh::AddQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& tint, float radius,
-                     UIDrawMode mode, const void* texture, Vec4 fill) {
+                     UIDrawMode mode, const Render::CanvasTexture& texture, Vec4 fill) {
     if (tint.a <= 0.0f || max.x <= min.x || max.y <= min.y) return;
     // Flat colour samples nothing, so it joins whatever batch is open; a batch of flat colour
     // takes the first texture that comes. Only a change of texture starts a new draw call.
-    if (Batches.empty() || (texture && Batches.back().Texture && Batches.back().Texture != texture))
+    const void* key = texture.Key;
+    if (Batches.empty() || (key && Batches.back().Texture.Key && Batches.back().Texture.Key != key))
         Batches.push_back({texture, mode, uint32_t(Indices.size()), 0});
-    else if (texture && !Batches.back().Texture) {
+    else if (key && !Batches.back().Texture.Key) {
         Batches.back().Texture = texture;
         Batches.back().Mode = mode;
     }
@@ -29,7 +30,7 @@ void UIMesh::AddGradientQuad(Vec2 min, Vec2 max, const Color& bottom, const Colo
     const auto first = Vertices.size();
     // Added with the more opaque colour so a quad fading to nothing at one end is still drawn.
     AddQuad(min, max, Vec2(0.0f), Vec2(1.0f), bottom.a >= top.a ? bottom : top, radius, UIDrawMode::Solid,
-            nullptr);
+            {});
     if (Vertices.size() == first) return;
     Vertices[first].Tint = Vertices[first + 1].Tint = bottom;
     Vertices[first + 2].Tint = Vertices[first + 3].Tint = top;

@@ -192,9 +192,10 @@ void UISystem::Build(bool meshes) {
             d.Root = root.Root;
             d.Mesh.Clear();
             d.Mesh.PixelsPerUnit = root.Root->Mode == RenderMode::ScreenSpace ? root.Scale : 1.0f;
-            if (root.Root->Mode == RenderMode::WorldSpace) {
+            d.Mesh.WorldSpace = root.Root->Mode == RenderMode::WorldSpace;
+            if (d.Mesh.WorldSpace) {
                 float k = root.Root->WorldUnitsPerPixel;
-                d.WorldMatrix =
+                d.Mesh.WorldMatrix =
                     root.Root->GetTransform().LocalToWorld() * glm::scale(Mat4(1.0f), Vec3(k, k, k));
             }
             mesh = &d.Mesh;
@@ -214,6 +215,13 @@ const std::vector<CanvasDraw>& UISystem::FrameDrawLists() {
     _meshesWanted = true;
     if (_builtFrame != _engine.GetTime().FrameCount() || !_builtMeshes) Build(true);
     return _draws;
+}
+
+std::span<const Render::CanvasMesh* const> UISystem::FrameCanvasMeshes() {
+    _meshes.clear();
+    for (const CanvasDraw& d : FrameDrawLists())
+        _meshes.push_back(&d.Mesh);
+    return _meshes;
 }
 
 void UISystem::OnRender() {

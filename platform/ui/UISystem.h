@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,9 +29,7 @@ class Selectable;
 
 struct CanvasDraw {
     Canvas* Root = nullptr;
-    UIMesh Mesh;
-    /// World-space canvases: canvas units to world.
-    Mat4 WorldMatrix{1.0f};
+    UIMesh Mesh; // world-space canvases carry canvas units to world in Mesh.WorldMatrix
 };
 
 class UISystem final : public EngineModule {
@@ -51,6 +50,8 @@ public:
     const std::vector<CanvasDraw>& BuildDrawLists();
     /// This frame's triangles, built at most once per frame (what a renderer draws).
     const std::vector<CanvasDraw>& FrameDrawLists();
+    /// This frame's meshes as the render backend takes them (built as FrameDrawLists).
+    std::span<const Render::CanvasMesh* const> FrameCanvasMeshes();
 
     /// The top-most hittable object under a screen point, or null.
     SceneObject* HitTest(Vec2 screenPoint);
@@ -97,6 +98,7 @@ private:
     bool _builtMeshes = false;
     bool _meshesWanted = false; // a renderer draws the canvases
     std::vector<CanvasDraw> _draws;
+    std::vector<const Render::CanvasMesh*> _meshes;
     std::unordered_map<std::string, std::shared_ptr<Font>> _fonts;
     std::map<int, PointerEventData> _pointers;
     Ref<SceneObject> _selected;

@@ -3,7 +3,7 @@
 // GL context, saves it as a PNG for a person to look at, and reads pixels back from the bottom left.
 
 #include "platform/math/Math.h"
-#include "platform/ui/UIRendererGL.h"
+#include "platform/render/GlCanvas.h"
 #include "platform/ui/UISystem.h"
 
 #include <epoxy/gl.h>
@@ -20,11 +20,12 @@ struct UICapture {
     std::vector<uint8_t> Rgba;
 
     UICapture(Platform::UI::UISystem& ui, const char* pngFile) : Rgba(size_t(kWidth) * kHeight * 4) {
-        Platform::UI::UIRendererGL renderer;
+        Platform::Render::GlCanvasRenderer renderer;
         glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ui.Layout();
-        renderer.Draw(ui.BuildDrawLists(), {kWidth, kHeight});
+        ui.BuildDrawLists();
+        renderer.Draw(ui.FrameCanvasMeshes(), {kWidth, kHeight});
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, Rgba.data());
         std::vector<uint8_t> flipped(Rgba.size());
         for (int y = 0; y < kHeight; ++y)

@@ -34,6 +34,8 @@ public:
     std::vector<uint32_t> Indices;
     FrameUniforms Frame;
     int Skies = 0;
+    std::vector<const CanvasMesh*> Canvases; // of the last frame
+    bool CanvasWithCamera = false;
 
     const char* Name() const override { return "recording"; }
     void BeginFrame(const FrameUniforms& f) override {
@@ -43,6 +45,7 @@ public:
         Vertices.clear();
         Indices.clear();
         Skies = 0;
+        Canvases.clear();
     }
     void SetInstances(std::span<const Mat4>) override {}
     void DrawMesh(const Mesh& mesh, const Material& material, uint32_t, uint32_t count) override {
@@ -55,6 +58,13 @@ public:
     }
     void DrawDynamic(const Material& material, const Texture&, uint32_t first, uint32_t count) override {
         Dynamic.push_back({&material, first, count});
+    }
+    uint32_t DrawCanvas(std::span<const CanvasMesh* const> meshes, IVec2, const Mat4* vp) override {
+        // Canvases come after the scene's geometry.
+        EXPECT_TRUE(Meshes.size() + Dynamic.size() + size_t(Skies) > 0 || !vp);
+        Canvases.assign(meshes.begin(), meshes.end());
+        CanvasWithCamera = vp != nullptr;
+        return uint32_t(meshes.size());
     }
     void EndFrame() override {}
     bool ReadPixels(Image&) override { return false; }
@@ -125,6 +135,27 @@ TEST_F(RendererTest, ThreeHundredBoxesOfTenMaterialsBatchIntoTenDrawCalls) {
     EXPECT_LE(s.DrawCalls, 30u);
     EXPECT_GT(s.Particles, 0u);
     EXPECT_EQ(_backend->Vertices.size(), size_t(s.Particles) * 4u);
+}
+
+TEST_F(RendererTest, CanvasesReachTheBackendEveryFrameAndCountAsDrawCalls) {
+    CanvasMesh screen, world;
+    world.WorldSpace = true;
+    const CanvasMesh* meshes[] = {&screen, &world};
+    int asked = 0;
+    _renderer->SetCanvasSource([&] {
+        ++asked;
+        return std::span<const CanvasMesh* const>(meshes);
+    });
+    _rt.Step(1); // no camera: the canvases still draw, over nothing
+    EXPECT_EQ(_backend->Canvases.size(), 2u);
+    EXPECT_FALSE(_backend->CanvasWithCamera);
+    AddCamera({0, 2, -5}, {0, 0, 0});
+    AddBox({0, 0, 0}, Material::Create(Shader::Lit(), "M", Color(0.5f)));
+    _rt.Step(1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(_backend->CanvasWithCamera);
+    EXPECT_EQ(_backend->Canvases[1], &world);
+    EXPECT_EQ(_renderer->Stats().DrawCalls, 1u + 1u + 2u); // box, sky, two canvases
 }
 
 TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndLayersItSkips) {

@@ -1,5 +1,5 @@
+#include "platform/render/GlCanvas.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UIRendererGL.h"
 #include "platform/ui/UISystem.h"
 #include "tests/support/TestRuntime.h"
 
@@ -62,11 +62,11 @@ TEST(UIRenderTest, CanvasDrawsShapesFillsAndText) {
     text.Value = "Level 12";
     text.FontSize = 120.0f;
 
-    UIRendererGL renderer;
+    Platform::Render::GlCanvasRenderer renderer;
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    renderer.Draw(ui.BuildDrawLists(), {540, 960});
-    EXPECT_LE(renderer.DrawCalls(), 3);
+    ui.BuildDrawLists();
+    EXPECT_LE(renderer.Draw(ui.FrameCanvasMeshes(), {540, 960}), 3);
     Pixels px{540, 960, std::vector<uint8_t>(540 * 960 * 4)};
     glReadPixels(0, 0, 540, 960, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
     // A picture to look at when something is off.

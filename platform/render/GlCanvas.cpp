@@ -1,4 +1,4 @@
-#include "platform/ui/UIRendererGL.h"
+#include "platform/render/GlCanvas.h"
 
 #include "platform/core/Log.h"
 
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace Platform::UI {
+namespace Platform::Render {
 
 namespace {
 #ifdef __EMSCRIPTEN__
@@ -86,13 +86,13 @@ unsigned Compile(GLenum type, const char* body) {
     if (!ok) {
         char log[2048];
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("UI shader failed to compile: ") + log);
+        Log::Error(std::string("Canvas shader failed to compile: ") + log);
     }
     return s;
 }
 } // namespace
 
-UIRendererGL::UIRendererGL() {
+GlCanvasRenderer::GlCanvasRenderer() {
     unsigned vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
     _program = glCreateProgram();
     glAttachShader(_program, vs);
@@ -102,7 +102,7 @@ UIRendererGL::UIRendererGL() {
     glDeleteShader(fs);
     int ok = 0;
     glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-    if (!ok) Log::Error("UI shader failed to link");
+    if (!ok) Log::Error("Canvas shader failed to link");
     _uToClip = glGetUniformLocation(_program, "uToClip");
     _uTex = glGetUniformLocation(_program, "uTex");
     _uPixelsPerUnit = glGetUniformLocation(_program, "uPixelsPerUnit");
@@ -115,17 +115,17 @@ UIRendererGL::UIRendererGL() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     auto attrib = [](unsigned index, int size, size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
                               reinterpret_cast<void*>(offset));
     };
-    attrib(0, 2, offsetof(UIVertex, Position));
-    attrib(1, 2, offsetof(UIVertex, Uv));
-    attrib(2, 4, offsetof(UIVertex, Tint));
-    attrib(3, 2, offsetof(UIVertex, Local));
-    attrib(4, 2, offsetof(UIVertex, HalfSize));
-    attrib(5, 1, offsetof(UIVertex, Radius));
-    attrib(6, 1, offsetof(UIVertex, Mode));
-    attrib(7, 4, offsetof(UIVertex, Fill));
+    attrib(0, 2, offsetof(CanvasVertex, Position));
+    attrib(1, 2, offsetof(CanvasVertex, Uv));
+    attrib(2, 4, offsetof(CanvasVertex, Tint));
+    attrib(3, 2, offsetof(CanvasVertex, Local));
+    attrib(4, 2, offsetof(CanvasVertex, HalfSize));
+    attrib(5, 1, offsetof(CanvasVertex, Radius));
+    attrib(6, 1, offsetof(CanvasVertex, Mode));
+    attrib(7, 4, offsetof(CanvasVertex, Fill));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -136,7 +136,7 @@ UIRendererGL::UIRendererGL() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-UIRendererGL::~UIRendererGL() {
+GlCanvasRenderer::~GlCanvasRenderer() {
     for (auto& [key, tex] : _textures)
         glDeleteTextures(1, &tex);
     glDeleteTextures(1, &_white);
@@ -146,56 +146,53 @@ UIRendererGL::~UIRendererGL() {
     glDeleteProgram(_program);
 }
 
-void UIRendererGL::Forget(const void* key) {
+void GlCanvasRenderer::Forget(const void* key) {
     auto it = _textures.find(key);
     if (it == _textures.end()) return;
     glDeleteTextures(1, &it->second);
     _textures.erase(it);
 }
 
-unsigned UIRendererGL::TextureFor(const UIBatch& batch) {
-    if (!batch.Texture || batch.Mode == UIDrawMode::Solid) return _white;
-    auto it = _textures.find(batch.Texture);
+unsigned GlCanvasRenderer::TextureFor(const CanvasBatch& batch) {
+    const CanvasTexture& t = batch.Texture;
+    if (!t.Key || !t.Pixels || batch.Mode == CanvasDrawMode::Solid) return _white;
+    auto it = _textures.find(t.Key);
     if (it != _textures.end()) return it->second;
     unsigned tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (batch.Mode == UIDrawMode::Text) {
-        auto* font = static_cast<const Font*>(batch.Texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, font->Atlas().data());
+    if (batch.Mode == CanvasDrawMode::Text) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.Width, t.Height, 0, GL_RED, GL_UNSIGNED_BYTE, t.Pixels);
     } else {
-        auto* sprite = static_cast<const SpriteData*>(batch.Texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->Width, sprite->Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     sprite->Rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width, t.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels);
         glGenerateMipmap(GL_TEXTURE_2D);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    batch.Mode == UIDrawMode::Text ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+                    batch.Mode == CanvasDrawMode::Text ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    _textures[batch.Texture] = tex;
+    _textures[t.Key] = tex;
     return tex;
 }
 
-void UIRendererGL::DrawMesh(const UIMesh& mesh, const Mat4& toClip, float pixelsPerUnit) {
-    if (mesh.Indices.empty()) return;
+int GlCanvasRenderer::DrawMesh(const CanvasMesh& mesh, const Mat4& toClip, float pixelsPerUnit) {
+    if (mesh.Indices.empty()) return 0;
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices.size() * sizeof(UIVertex)), mesh.Vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices.size() * sizeof(CanvasVertex)),
+                 mesh.Vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices.size() * sizeof(uint32_t)),
                  mesh.Indices.data(), GL_STREAM_DRAW);
     glUniformMatrix4fv(_uToClip, 1, GL_FALSE, &toClip[0][0]);
     glUniform1f(_uPixelsPerUnit, pixelsPerUnit);
-    for (const UIBatch& b : mesh.Batches) {
+    for (const CanvasBatch& b : mesh.Batches) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(b));
         glDrawElements(GL_TRIANGLES, GLsizei(b.IndexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(b.FirstIndex) * sizeof(uint32_t)));
-        ++_drawCalls;
     }
+    return int(mesh.Batches.size());
 }
 
 namespace {
@@ -234,9 +231,9 @@ struct SavedState {
 };
 } // namespace
 
-void UIRendererGL::Draw(const std::vector<CanvasDraw>& draws, IVec2 fb, const Mat4* viewProjection) {
-    _drawCalls = 0;
-    if (draws.empty() || fb.x <= 0 || fb.y <= 0) return;
+int GlCanvasRenderer::Draw(std::span<const CanvasMesh* const> meshes, IVec2 fb, const Mat4* viewProjection) {
+    if (meshes.empty() || fb.x <= 0 || fb.y <= 0) return 0;
+    int drawCalls = 0;
     SavedState saved;
     glUseProgram(_program);
     glUniform1i(_uTex, 0);
@@ -250,19 +247,19 @@ void UIRendererGL::Draw(const std::vector<CanvasDraw>& draws, IVec2 fb, const Ma
     if (viewProjection) {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
-        for (const CanvasDraw& d : draws)
-            if (d.Root->Mode == RenderMode::WorldSpace)
-                DrawMesh(d.Mesh, *viewProjection * d.WorldMatrix, 4.0f);
+        for (const CanvasMesh* m : meshes)
+            if (m->WorldSpace) drawCalls += DrawMesh(*m, *viewProjection * m->WorldMatrix, 4.0f);
     }
     glDisable(GL_DEPTH_TEST);
-    for (const CanvasDraw& d : draws) {
-        if (d.Root->Mode != RenderMode::ScreenSpace) continue;
+    for (const CanvasMesh* m : meshes) {
+        if (m->WorldSpace) continue;
         // Canvas units -> pixels -> clip space; the origin is bottom-left as in GL.
-        float k = d.Mesh.PixelsPerUnit;
+        float k = m->PixelsPerUnit;
         Mat4 toClip = glm::translate(Mat4(1.0f), Vec3(-1.0f, -1.0f, 0.0f)) *
                       glm::scale(Mat4(1.0f), Vec3(2.0f * k / float(fb.x), 2.0f * k / float(fb.y), 1.0f));
-        DrawMesh(d.Mesh, toClip, k);
+        drawCalls += DrawMesh(*m, toClip, k);
     }
+    return drawCalls;
 }
 
-} // namespace Platform::UI
+} // namespace Platform::Render
