@@ -16,7 +16,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/storage/WebPrefsBackend.h"
-#include "platform/ui/UIRendererGL.h"
 #include "platform/ui/UISystem.h"
 
 #include <emscripten/emscripten.h>
@@ -42,7 +41,6 @@ struct WebGame {
     std::unique_ptr<Audio::AudioSystem> audio;
     std::unique_ptr<Net::FetchWebRequests> web;
     std::unique_ptr<Device::WebDevice> device;
-    std::unique_ptr<UI::UIRendererGL> uiRenderer;
 };
 WebGame* s_game = nullptr; // lives as long as the page
 bool s_trace = false;
@@ -88,11 +86,8 @@ static int Start(int argc, char** argv) {
     g.web = std::make_unique<Net::FetchWebRequests>(engine);
     g.device = std::make_unique<Device::WebDevice>("com.ketchstudio.ketch");
     engine.SetService<Device::DeviceServices>(g.device.get());
-    g.uiRenderer = std::make_unique<UI::UIRendererGL>();
-    g.renderer->AddOverlay([](IVec2 size, const Mat4* viewProjection) {
-        s_game->uiRenderer->Draw(s_game->ui->BuildDrawLists(), size, viewProjection);
-        return s_game->uiRenderer->DrawCalls();
-    });
+    // The UI draws over the scene through the render backend, into the same frame.
+    g.renderer->SetCanvasSource([] { return s_game->ui->FrameCanvasMeshes(); });
     if (!engine.LoadSceneNow("Loading")) return Fail("cannot start the Loading scene");
     Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", false}, {"web", true}});
     const double bootMs =
