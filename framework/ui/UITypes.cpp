@@ -89,6 +89,7 @@ void DescribeText(Fields<Text>& f) {
         .Field("Alignment", &Text::Alignment)
         .Field("Wrap", &Text::Wrap)
         .Field("LineSpacing", &Text::LineSpacing)
+        .Field("ShrinkToFit", &Text::ShrinkToFit)
         .Field("ShadowOffset", &Text::ShadowOffset)
         .Color("ShadowColor", &Text::ShadowColor);
 }

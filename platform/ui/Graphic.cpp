@@ -61,10 +61,17 @@ const Font* Text::GetFont() const {
 const TextLayout& Text::LayoutFor(const Font& font, Vec2 box) const {
     bool same = _layoutKey.FontUsed == &font && _layoutKey.Size == FontSize &&
                 _layoutKey.Spacing == LineSpacing && _layoutKey.Box == box &&
-                _layoutKey.Anchor == Alignment && _layoutKey.Wrap == Wrap && _layoutKey.Value == Value;
+                _layoutKey.Anchor == Alignment && _layoutKey.Wrap == Wrap &&
+                _layoutKey.Shrink == ShrinkToFit && _layoutKey.Value == Value;
     if (!same) {
         font.Layout(Value, FontSize, box, Alignment, Wrap, LineSpacing, _layout);
-        _layoutKey = {Value, &font, FontSize, LineSpacing, box, Alignment, Wrap};
+        if (ShrinkToFit && box.x > 0.0f && box.y > 0.0f &&
+            (_layout.Size.x > box.x || _layout.Size.y > box.y)) {
+            const float fit =
+                std::min(box.x / std::max(_layout.Size.x, 1e-3f), box.y / std::max(_layout.Size.y, 1e-3f));
+            font.Layout(Value, FontSize * std::max(fit, 0.5f), box, Alignment, Wrap, LineSpacing, _layout);
+        }
+        _layoutKey = {Value, &font, FontSize, LineSpacing, box, Alignment, Wrap, ShrinkToFit};
     }
     return _layout;
 }

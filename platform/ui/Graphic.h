@@ -61,6 +61,9 @@ public:
     TextAnchor Alignment = TextAnchor::MiddleCenter;
     bool Wrap = true;
     float LineSpacing = 1.0f;
+    /// Lays the text out smaller (never below half of FontSize) when it would overflow its rectangle,
+    /// so a title fits narrow and wide screens alike.
+    bool ShrinkToFit = false;
     /// A dark outline-like drop shadow behind the glyphs, canvas units (0 = none).
     float ShadowOffset = 0.0f;
     Color ShadowColor{0.0f, 0.0f, 0.0f, 0.35f};
@@ -87,6 +90,7 @@ private:
         Vec2 Box{-1.0f};
         TextAnchor Anchor{};
         bool Wrap = false;
+        bool Shrink = false;
         bool operator==(const LayoutKey&) const = default;
     };
     mutable LayoutKey _layoutKey;

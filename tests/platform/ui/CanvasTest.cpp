@@ -214,6 +214,30 @@ TEST(CanvasTest, TextLayoutWrapsAndAligns) {
     EXPECT_NE(error.find("cannot read the font"), std::string::npos);
 }
 
+// A title too wide for a narrow screen shrinks to its box, but never below half its size.
+TEST(CanvasTest, ShrinkToFitKeepsATitleInsideItsBox) {
+    struct Case {
+        float boxWidth;
+        bool shrink;
+        bool fits;
+    };
+    for (const Case& c : {Case{2000, true, true}, Case{500, true, true}, Case{500, false, false},
+                          Case{60, true, false}}) {
+        UIFixture f;
+        RectTransform& rect = f.Element("Title", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                        {c.boxWidth, 200});
+        Text& text = rect.Object().AddComponent<Text>();
+        text.Value = "COMPLETED!";
+        text.FontSize = 150;
+        text.Wrap = false;
+        text.ShrinkToFit = c.shrink;
+        const Vec2 size = text.PreferredSize();
+        EXPECT_EQ(size.x <= c.boxWidth + 0.5f, c.fits) << c.boxWidth << " shrink " << c.shrink;
+        EXPECT_GT(size.x, 0.0f);
+        if (c.boxWidth == 60) EXPECT_GT(size.x, 300.0f); // half of the full size is the floor
+    }
+}
+
 TEST(CanvasTest, DrawListsFollowSiblingOrderAndHiddenCanvases) {
     UIFixture f({1080, 1920});
     auto& a = f.Element("A", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
