@@ -216,25 +216,27 @@ TEST(CanvasTest, TextLayoutWrapsAndAligns) {
 
 // A title too wide for a narrow screen shrinks to its box, but never below half its size.
 TEST(CanvasTest, ShrinkToFitKeepsATitleInsideItsBox) {
+    UIFixture f;
+    RectTransform& rect =
+        f.Element("Title", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2000, 300});
+    Text& text = rect.Object().AddComponent<Text>();
+    text.Value = "COMPLETED!";
+    text.FontSize = 150;
+    text.Wrap = false;
+    f.rt.Step();
+    const float full = text.PreferredSize().x;
+    ASSERT_GT(full, 400.0f);
     struct Case {
         float boxWidth;
         bool shrink;
-        bool fits;
+        float expectedWidth;
     };
-    for (const Case& c : {Case{2000, true, true}, Case{500, true, true}, Case{500, false, false},
-                          Case{60, true, false}}) {
-        UIFixture f;
-        RectTransform& rect = f.Element("Title", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                        {c.boxWidth, 200});
-        Text& text = rect.Object().AddComponent<Text>();
-        text.Value = "COMPLETED!";
-        text.FontSize = 150;
-        text.Wrap = false;
+    for (const Case& c : {Case{2000, true, full}, Case{full * 0.7f, true, full * 0.7f},
+                          Case{full * 0.7f, false, full}, Case{full * 0.2f, true, full * 0.5f}}) {
+        rect.SizeDelta = {c.boxWidth, 300};
         text.ShrinkToFit = c.shrink;
-        const Vec2 size = text.PreferredSize();
-        EXPECT_EQ(size.x <= c.boxWidth + 0.5f, c.fits) << c.boxWidth << " shrink " << c.shrink;
-        EXPECT_GT(size.x, 0.0f);
-        if (c.boxWidth == 60) EXPECT_GT(size.x, 300.0f); // half of the full size is the floor
+        f.rt.Step();
+        EXPECT_NEAR(text.PreferredSize().x, c.expectedWidth, full * 0.03f) << c.boxWidth << " " << c.shrink;
     }
 }
 
