@@ -1,6 +1,7 @@
 #include "platform/render/GlCanvas.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/GlShaderSources.h"
 
 #include <epoxy/gl.h>
 
@@ -10,12 +11,6 @@
 namespace Platform::Render {
 
 namespace {
-#ifdef __EMSCRIPTEN__
-constexpr const char* kVersion = "#version 300 es\nprecision highp float;\n";
-#else
-constexpr const char* kVersion = "#version 330 core\n";
-#endif
-
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -78,7 +73,9 @@ void main() {
 
 unsigned Compile(GLenum type, const char* body) {
     unsigned s = glCreateShader(type);
-    const char* sources[] = {kVersion, body};
+    // The context decides the version line, as for the backend's own programs (a desktop can run
+    // a GLES 3.0 context too).
+    const char* sources[] = {GlShaders::VersionHeader(!epoxy_is_desktop_gl()), body};
     glShaderSource(s, 2, sources, nullptr);
     glCompileShader(s);
     int ok = 0;
