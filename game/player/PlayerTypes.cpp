@@ -7,7 +7,9 @@
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerAnimator.h"
 #include "game/player/CPlayerCamHelper.h"
+#include "game/player/CPlayerIndicators.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/CTarget.h"
 #include "game/player/ESBulletShooter.h"
 #include "game/player/ESBullets.h"
@@ -28,6 +30,8 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<Systems::ESPlayerMovement>();
     registry.Add<Systems::ESCharacterMovementRC>();
     registry.Add<Systems::ESPlayerAnimator>();
+    registry.Add<CPlayerShotJump>();
+    registry.Add<CPlayerIndicators>();
     registry.Add<CTarget>();
     registry.Add<CTargeting>();
     registry.Add<CBulletShooter>();
