@@ -6,6 +6,7 @@
 #include "game/opponents/CBot.h"
 #include "game/player/CHealth.h"
 #include "game/player/CTarget.h"
+#include "game/player/CharacterView.h"
 #include "game/player/CombatWiring.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Rig.h"
@@ -77,17 +78,6 @@ Vec3 Yawed(const Vec3& v, float degrees) {
     return glm::angleAxis(glm::radians(degrees), kUp) * v;
 }
 
-/// Turns `object` about the world up axis so that its heading runs along `dir`, keeping its pitch
-/// and roll (set through the heading, not through euler angles, whose y is ambiguous on a bent bone).
-void SetWorldYaw(SceneObject* object, const Vec3& dir) {
-    if (!object || dir.x * dir.x + dir.z * dir.z < 1e-8f) return;
-    Transform& t = object->GetTransform();
-    const Vec3 f = t.Forward();
-    if (f.x * f.x + f.z * f.z < 1e-8f) return;
-    const float delta = std::atan2(dir.x, dir.z) - std::atan2(f.x, f.z);
-    t.SetRotation(glm::angleAxis(delta, kUp) * t.Rotation());
-}
-
 float CurveAt(const Math::AnimationCurve* curve, float t) {
     return curve ? curve->Evaluate(t) : std::min(t, 1.0f);
 }
@@ -125,20 +115,8 @@ struct ESEnemyView::View {
 };
 
 void ESEnemyView::BindAnimatorTransitionRC(Entity& entity) {
-    auto* view = entity.EComponent<CEnemyView>();
-    Ref<CEnemyView> v(view);
-    auto last = std::make_shared<const Animation::AnimationClip*>(nullptr);
-    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([v, last] {
-        CEnemyView* c = v.Get();
-        Animation::Animator* anim = c ? c->Anim.Get() : nullptr;
-        if (!anim || !anim->IsInTransition(0)) return;
-        const auto clips = anim->GetNextAnimatorClipInfo(0);
-        if (clips.empty() || !clips.front().Clip) return;
-        const Animation::AnimationClip* clip = clips.front().Clip.get();
-        if (clip == *last) return;
-        *last = clip;
-        c->AnimatorTransition.OnNext(clips.front().Clip);
-    }));
+    if (auto* view = entity.EComponent<CEnemyView>())
+        AddToEntityDisposable(entity, CharacterView::ReportAnimatorTransitions(Ref<CEnemyView>(view)));
 }
 
 void ESEnemyView::BindAgroIndicator(Entity& entity) {
@@ -304,8 +282,8 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
         v->CurrentBottomPartDir = Math::RotateTowards(
             v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
             2.0f * step, 2.0f);
-        SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
-        SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
+        CharacterView::SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
+        CharacterView::SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
         if (SceneObject* head = v->HeadAimTarget.Get()) {
             const Vec3 at = aim ? aim->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f)
                                 : s->Self->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f) +
