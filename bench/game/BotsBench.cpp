@@ -5,13 +5,12 @@
 // Each level reports the median CPU time of those frames, their heap allocations, and the same
 // frames' cost divided by a floor measured in the same run.
 //
-// The floor is the physics and the crowd that the game's frames step, stepped bare: the level's
-// static geometry, a kinematic capsule and a navigation agent (the template's settings) for every
-// bot, and the player's capsule with its crowd obstacle. What the game's agents did is recorded
-// frame by frame (on, off, respawned, each new destination) with the player's path, and done again
-// on the floor's, so its crowd plans and walks as the game's did. An inactive ragdoll is out of the
-// physics world and costs nothing, so the floor leaves ragdolls out; it steps no game system, no
-// animation and no bullets.
+// The floor is the physics and the crowd that the game's frames step, stepped bare: the level as
+// placed (its static geometry and its bots, with their capsules, ragdoll bodies and agents as the
+// template makes them) with no game system, animation, interface or bullet running, and the player's
+// capsule with its crowd obstacle. What the game's agents and ragdolls did is recorded frame by
+// frame (agent on, off, respawned, each new destination; ragdoll falling or resting) with the
+// player's path, and done again on the floor's, so its Bullet and Detour steps do the game's work.
 
 #include "bench/core/AllocationCounter.h"
 #include "framework/core/managers/Managers.h"
@@ -22,8 +21,10 @@
 #include "game/boot/AutoPlayer.h"
 #include "game/configs/LevelsConfig.h"
 #include "game/opponents/CBot.h"
+#include "game/player/CHealth.h"
 #include "game/player/CPlayer.h"
 #include "game/ui/UIWGameplay.h"
+#include "platform/animation/Animator.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/audio/AudioSystem.h"
@@ -73,6 +74,7 @@ struct AgentFrame {
     bool Running = false;   // its agent is switched on
     bool Respawned = false; // a new instance of the bot (a new round): it starts at Position
     bool NewPath = false;   // a destination different from the frame before
+    bool Falling = false;   // its ragdoll is dynamic
     Vec3 Position{0.0f};
     Vec3 Destination{0.0f};
 };
@@ -88,16 +90,17 @@ struct Recording {
     const AgentFrame& At(size_t frame, size_t bot) const { return Agents[frame * Bots + bot]; }
 };
 
-/// What the level places: the bots' names and spawn points, and their agent's and body's settings
-/// (the first bot's, as the template sets them).
+/// The bots the level places, by name.
 struct LevelBots {
     std::vector<std::string> Names;
-    std::vector<Vec3> Spawns;
-    float Speed = 0, Acceleration = 0, AngularSpeed = 0, StoppingDistance = 0, Radius = 0, Height = 0;
-    float CapsuleRadius = 0, CapsuleHeight = 0;
-    Vec3 CapsuleCenter{0.0f};
-    int Layer = 0;
 };
+
+bool Falling(const Ketch::Components::CRagdoll* r) {
+    if (!r) return false;
+    for (const auto& body : r->AllRagdollRBs)
+        if (const Physics::RigidBody* b = body.Get()) return !b->IsKinematic();
+    return false;
+}
 
 struct Measured {
     double MedianMs = 0.0;
@@ -120,6 +123,7 @@ struct Game {
     int scannedRound = -1;
     size_t firstPlayerFrame = 0;
     std::vector<Ref<Navigation::NavAgent>> agents;
+    std::vector<Ref<Ketch::Components::CRagdoll>> ragdolls;
     std::vector<Vec3> lastDestination;
     std::vector<Ketch::Components::CBot*> found;
 
@@ -155,6 +159,7 @@ struct Game {
     void Record(const LevelBots& bots, Recording& out) {
         Engine& engine = rt.GetEngine();
         agents.resize(bots.Names.size());
+        ragdolls.resize(bots.Names.size());
         lastDestination.resize(bots.Names.size());
         auto* p = engine.FindActive<Ketch::Components::CPlayer>();
         out.Player.push_back(p ? p->GetTransform().Position() : Vec3(0.0f));
@@ -184,6 +189,8 @@ struct Game {
                     if (bot->Object().Name() == bots.Names[i])
                         if (auto* a = bot->GetComponent<Navigation::NavAgent>()) {
                             agents[i] = Ref<Navigation::NavAgent>(a);
+                            ragdolls[i] = Ref<Ketch::Components::CRagdoll>(
+                                bot->GetComponent<Ketch::Components::CRagdoll>());
                             f.Respawned = true;
                             lastDestination[i] = Vec3(std::nanf(""));
                         }
@@ -194,18 +201,21 @@ struct Game {
                 f.Destination = a->Destination();
                 f.NewPath = f.Running && a->Destination() != lastDestination[i];
                 if (f.NewPath) lastDestination[i] = a->Destination();
+                f.Falling = Falling(ragdolls[i].Get());
             }
             out.Agents.push_back(f);
         }
     }
 };
 
-/// The level's static geometry with bare bodies and agents in the bots' and the player's places.
+/// The level as placed, with nothing but the physics and the crowd running.
 struct Floor {
     Testing::TestRuntime rt;
     Ketch::Testing::GameContent content{rt.GetEngine()};
     LevelBots bots;
     std::vector<Navigation::NavAgent*> agents;
+    std::vector<Ketch::Components::CRagdoll*> ragdolls;
+    std::vector<bool> falling;
     SceneObject* player = nullptr;
     bool ok = false;
 
@@ -215,56 +225,47 @@ struct Floor {
         const Assets::ObjectTemplate* t = levels ? levels->FindLevel(level) : nullptr;
         if (!t) return;
         SceneObject& root = t->Instantiate(engine, nullptr);
+        for (Transform* child : root.GetTransform().Children())
+            if (child->Object().Name() == "Routes" || child->Object().Name() == "Finish")
+                engine.Destroy(child->Object());
         rt.Step(2);
         std::vector<Ketch::Components::CBot*> found;
         engine.FindAllActive(found);
         if (found.empty()) return;
-        // The settings are copied before the bots go.
-        const auto* agent0 = found.front()->GetComponent<Navigation::NavAgent>();
-        const auto* capsule0 = found.front()->GetComponent<Physics::CapsuleCollider>();
-        if (!agent0 || !capsule0) return;
-        bots.Speed = agent0->Speed();
-        bots.Acceleration = agent0->Acceleration();
-        bots.AngularSpeed = agent0->AngularSpeed();
-        bots.StoppingDistance = agent0->StoppingDistance();
-        bots.Radius = agent0->Radius();
-        bots.Height = agent0->Height();
-        bots.CapsuleRadius = capsule0->Radius();
-        bots.CapsuleHeight = capsule0->Height();
-        bots.CapsuleCenter = capsule0->Center();
-        bots.Layer = found.front()->Object().Layer();
         for (auto* bot : found) {
-            bots.Names.push_back(bot->Object().Name());
-            bots.Spawns.push_back(bot->GetTransform().Position());
-        }
-        for (const char* gone : {"Enemies", "Routes", "Finish"})
-            for (Transform* child : root.GetTransform().Children())
-                if (child->Object().Name() == gone) engine.Destroy(child->Object());
-        rt.Step(2);
-        auto capsule = [&](SceneObject& o, float radius, float height, const Vec3& center) {
-            auto& c = o.AddComponent<Physics::CapsuleCollider>();
-            c.SetHeight(height);
-            c.SetRadius(radius);
-            c.SetCenter(center);
-            o.AddComponent<Physics::RigidBody>().SetKinematic(true);
-        };
-        for (size_t i = 0; i < bots.Names.size(); ++i) {
-            SceneObject& o = rt.Create(bots.Names[i]);
-            o.SetLayer(bots.Layer);
-            o.GetTransform().SetPosition(bots.Spawns[i]);
-            capsule(o, bots.CapsuleRadius, bots.CapsuleHeight, bots.CapsuleCenter);
-            auto& a = o.AddComponent<Navigation::NavAgent>();
-            a.SetSpeed(bots.Speed);
-            a.SetAcceleration(bots.Acceleration);
-            a.SetAngularSpeed(bots.AngularSpeed);
-            a.SetStoppingDistance(bots.StoppingDistance);
-            a.SetRadius(bots.Radius);
-            a.SetHeight(bots.Height);
-            a.SetEnabled(false); // as the game's, until the distance switch turns it on
-            agents.push_back(&a);
+            SceneObject& o = bot->Object();
+            bots.Names.push_back(o.Name());
+            // Standing still as placed: no animation, its agent off until the game's goes on.
+            std::vector<Animation::Animator*> animators;
+            o.GetComponentsInChildren(animators, true);
+            for (auto* a : animators)
+                a->SetEnabled(false);
+            auto* agent = o.GetComponent<Navigation::NavAgent>();
+            if (!agent) return;
+            agent->SetEnabled(false);
+            agents.push_back(agent);
+            ragdolls.push_back(o.GetComponent<Ketch::Components::CRagdoll>());
+            falling.push_back(false);
         }
         rt.Step(2);
         ok = true;
+    }
+
+    /// As the game's death and rest do: bodies dynamic or kinematic, the capsule a trigger once down.
+    void SetFalling(size_t b, bool on) {
+        Ketch::Components::CRagdoll* r = ragdolls[b];
+        if (!r || falling[b] == on) return;
+        falling[b] = on;
+        for (auto& ref : r->AllRagdollRBs)
+            if (Physics::RigidBody* body = ref.Get()) {
+                if (!on) {
+                    body->SetVelocity(Vec3(0.0f));
+                    body->SetAngularVelocity(Vec3(0.0f));
+                }
+                body->SetKinematic(!on);
+            }
+        if (on)
+            if (auto* c = r->MainCollider.Get()) c->SetTrigger(true);
     }
 
     void AddPlayer(const Recording& r) {
@@ -289,11 +290,14 @@ struct Floor {
             Navigation::NavAgent& a = *agents[b];
             const bool on = f.Present && f.Running;
             if (f.Respawned) {
+                SetFalling(b, false);
+                if (auto* c = ragdolls[b] ? ragdolls[b]->MainCollider.Get() : nullptr) c->SetTrigger(false);
                 a.SetEnabled(true);
                 a.Warp(f.Position);
             }
             if (a.Enabled() != on) a.SetEnabled(on);
             if (on && f.NewPath) a.SetDestination(f.Destination);
+            SetFalling(b, f.Present && f.Falling);
         }
         timed([&] { rt.Step(); });
     }
