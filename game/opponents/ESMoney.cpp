@@ -56,7 +56,7 @@ void ESMoney::OnEntityRegistered(Entity& entity) {
                                       .First([this, moneyRef, distanceRef] {
                                           const CMoney* m = moneyRef.Get();
                                           const CDistanceToPlayer* d = distanceRef.Get();
-                                          return m && d && _playerT &&
+                                          return m && d && _playerT && m->PickUpRange > 0.0f &&
                                                  d->DistanceToPlayerSqr <= m->PickUpRange * m->PickUpRange;
                                       })
                                       .Subscribe([this, moneyRef, flight] {
