@@ -49,7 +49,8 @@ void ESMoney::OnEntityRegistered(Entity& entity) {
     else
         ELogError("the pickup has no activation collider; it can never be collected", *money);
 
-    // A zero range never attracts: only a touch collects the pickup.
+    // A zero range never attracts: only a touch collects the pickup. Nor does a level still waiting
+    // under the menu: the round's money starts from zero when the round does.
     Ref<CDistanceToPlayer> distanceRef(*distance);
     auto flight = std::make_shared<Tasks::RoutineHandle>();
     AddToEntityDisposable(entity, Rx::EveryTick()
@@ -57,6 +58,7 @@ void ESMoney::OnEntityRegistered(Entity& entity) {
                                           const CMoney* m = moneyRef.Get();
                                           const CDistanceToPlayer* d = distanceRef.Get();
                                           return m && d && _playerT && m->PickUpRange > 0.0f &&
+                                                 !_world->LevelLoaded.Value() &&
                                                  d->DistanceToPlayerSqr <= m->PickUpRange * m->PickUpRange;
                                       })
                                       .Subscribe([this, moneyRef, flight] {

@@ -118,7 +118,11 @@ TEST(LevelObjectsTest, APickupIsCollectedOnceByThePlayersTouchAndFliesOnlyWithin
         EXPECT_EQ(s.Reward(), 0) << "only the player collects";
         s.MoveTo(enemy, {-20, 0.5f, -20});
 
+        s.world->LevelLoaded.SetValue(true); // under the menu, before the round
         s.MoveTo(player, {2, 0, 0});
+        s.rt.StepSeconds(1.0);
+        EXPECT_EQ(s.Reward(), 0) << "nothing flies before the round";
+        s.world->LevelLoaded.SetValue(false);
         s.rt.StepSeconds(1.0);
         EXPECT_EQ(s.Reward(), c.flies ? 5 : 0);
         EXPECT_EQ(!coinRef, c.flies);
