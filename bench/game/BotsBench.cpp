@@ -72,6 +72,7 @@ struct Game {
     Device::DesktopDevice device{true, "com.ketchstudio.ketch", 540, 960};
     Ketch::Testing::GameContent content{rt.GetEngine()};
     Ketch::Boot::AutoPlayer player;
+    FrameStartCallback play{rt.GetEngine(), [this](Engine& e) { player.Step(e); }};
     int bots = 0;
 
     explicit Game(const char* level) {
@@ -80,7 +81,6 @@ struct Game {
         engine.SetService(&prefs);
         engine.SetService<Device::DeviceServices>(&device);
         engine.GetInput().SetScreenSize({540, 960});
-        engine.FrameStarted = [this](Engine& e) { player.Step(e); };
         engine.LoadSceneNow("Loading");
         rt.Step(kWarmUp);
         // Alive bots after the warm-up (some may be down already).
