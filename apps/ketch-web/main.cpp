@@ -71,7 +71,7 @@ static int Start(int argc, char** argv) {
     if (s_trace && !Trace::Open("/dev/stdout")) return 1;
 
     g.prefs = std::make_unique<Storage::PrefsStore>(
-        std::make_unique<Storage::WebPrefsBackend>(Storage::MakeLocalStorageSlots()));
+        std::make_unique<Storage::WebPrefsBackend>(Storage::MakeLocalStorageSlots(), "ketch.prefs"));
     g.content = std::make_unique<Assets::ContentLibrary>(kContentRoot);
     g.engine = std::make_unique<Engine>();
     Engine& engine = *g.engine;

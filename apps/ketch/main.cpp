@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         host = std::make_unique<HeadlessHost>(IVec2{options.WindowWidth, options.WindowHeight});
         backend = std::make_unique<Render::NullBackend>();
     } else {
-        WindowConfig config{options.WindowWidth, options.WindowHeight};
+        WindowConfig config{options.WindowWidth, options.WindowHeight, "Ketch"};
         // A screenshot names a frame: every frame is 1/60 s of game time, however slow the drawing,
         // so the same command gives the same picture.
         config.VirtualClock = screenshot;
@@ -203,11 +203,11 @@ int main(int argc, char** argv) {
         }
         InputRecording recording;
         Ketch::Boot::AutoPlayer autoPlayer;
-        engine.FrameStarted = [&](Engine& e) {
+        FrameStartCallback frameStart(engine, [&](Engine& e) {
             DebugOptionsRegistry::Instance().RunRequested();
             if (!options.InputFile.empty()) script.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
             if (options.Autoplay) autoPlayer.Step(e);
-        };
+        });
         if (!options.RecordFile.empty()) recording.Attach(engine.GetInput());
 
         const std::set<std::string> scenes = RegisterBuiltInScenes(engine);

@@ -1,19 +1,26 @@
 // Heap allocations per frame over a played level: the game boots headless in this process, the
 // built-in player plays it, and every frame is counted (the replaced operator new). Frames of
-// steady play are those of the gameplay window while a round runs, after its first second; they
-// should allocate nothing. The floor is a frame of an empty engine, measured in the same run.
+// steady play are those of the gameplay window while a round is being played: from a second after
+// its start until its end is decided (the player's body reaches the finish, or the player dies);
+// they should allocate nothing. The frames from then to the round's end (the win or lose sequence,
+// a change of scene more than play) are counted apart. The floor is a frame of an empty engine,
+// measured in the same run.
 
 #include "bench/core/AllocationCounter.h"
 #include "framework/core/managers/Managers.h"
 #include "framework/ui/UIManager.h"
 #include "framework/ui/UIWindow.h"
 #include "game/app/Events.h"
+#include "game/app/MWorld.h"
 #include "game/boot/AutoPlayer.h"
+#include "game/opponents/CFinishZone.h"
+#include "game/player/CHealth.h"
 #include "game/ui/UIWGameplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/net/CurlWebRequests.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/PrefsStore.h"
@@ -24,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -65,10 +73,11 @@ size_t EmptyEngineFrame() {
 
 void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
     const int frames = int(state.range(0));
-    Counts all, steady;
+    Counts all, steady, deciding;
     for (auto _ : state) {
         all = {};
         steady = {};
+        deciding = {};
         Log::SetConsoleEnabled(false);
         Testing::TempDir dir;
         auto prefs = Storage::PrefsStore::OpenInDirectory(dir / "data");
@@ -84,11 +93,30 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
         Device::DesktopDevice device(true, "bench", 540, 960);
         engine.SetService<Device::DeviceServices>(&device);
         Ketch::Boot::AutoPlayer player;
-        engine.FrameStarted = [&](Engine& e) { player.Step(e); };
+        FrameStartCallback play(engine, [&](Engine& e) { player.Step(e); });
         double roundStart = -1.0;
-        Rx::DisposableBag bag;
+        bool decided = false;
+        Rx::DisposableBag bag, round;
         Ketch::AppManagers::Events::RoundStarted()
-            .Subscribe([&] { roundStart = engine.GetTime().UnscaledTotalTime(); })
+            .Subscribe([&] {
+                roundStart = engine.GetTime().UnscaledTotalTime();
+                decided = false;
+                // Watched from the round's start, so the watching allocates outside steady play.
+                round.Clear();
+                if (auto* zone = engine.FindActive<Ketch::Components::CFinishZone>())
+                    if (Physics::Collider* collider = zone->ZoneCollider.Get())
+                        collider->TriggerEntered()
+                            .Subscribe([&](const Physics::TriggerContact& c) {
+                                if (c.Other && !c.OtherIsTrigger &&
+                                    c.Other->GetComponent<Ketch::Components::CPlayer>())
+                                    decided = true;
+                            })
+                            .AddTo(round);
+                auto* world = Loomwork::Core::ManagersCore::Managers::Resolve<Ketch::AppManagers::MWorld>();
+                if (auto* player = world ? world->Player.Value() : nullptr)
+                    if (auto* health = player->GetComponent<Ketch::Components::CHealth>())
+                        health->Died.Subscribe([&] { decided = true; }).AddTo(round);
+            })
             .AddTo(bag);
         Ketch::AppManagers::Events::RoundFinished().Subscribe([&](bool) { roundStart = -1.0; }).AddTo(bag);
         if (!engine.LoadSceneNow("Loading")) {
@@ -98,7 +126,9 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
         all.PerFrame.reserve(size_t(frames));
         steady.PerFrame.reserve(size_t(frames));
         const bool trace = std::getenv("KETCH_TRACE_ALLOCATIONS") != nullptr;
+        bool tracing = false;
         for (int i = 0; i < frames; ++i) {
+            if (trace && tracing) std::fprintf(stderr, "--- frame %d\n", i);
             const size_t before = AllocationCount();
             engine.Frame(kFrame);
             const size_t n = AllocationCount() - before;
@@ -106,13 +136,20 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
             auto* manager = Loomwork::Core::ManagersCore::Managers::Resolve<Loomwork::Core::UI::UIManager>();
             const bool gameplay =
                 manager && dynamic_cast<Ketch::UI::UIWGameplay*>(manager->CurrentWindow().Value().Get());
-            const bool isSteady =
+            const bool inRound =
                 gameplay && roundStart >= 0.0 && engine.GetTime().UnscaledTotalTime() - roundStart > 1.0;
-            if (isSteady) steady.Add(n);
+            // The frame that decides starts the sequence (the finish's own reaction runs in it).
+            const bool isSteady = inRound && !decided;
+            if (isSteady)
+                steady.Add(n);
+            else if (inRound)
+                deciding.Add(n);
             // KETCH_TRACE_ALLOCATIONS=1 prints the call stacks of the next frame after a steady frame.
             SetAllocationTrace(isSteady && trace);
+            tracing = isSteady;
         }
         SetAllocationTrace(false);
+        round.Clear();
         bag.Clear();
         engine.Shutdown();
         engine.SetService<Device::DeviceServices>(nullptr);
@@ -124,6 +161,8 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
     state.counters["steady_frames"] = double(steady.PerFrame.size());
     state.counters["steady_allocs_per_frame_mean"] = steady.Mean();
     state.counters["steady_frames_with_allocs"] = steady.WithAllocations();
+    state.counters["deciding_frames"] = double(deciding.PerFrame.size());
+    state.counters["deciding_frames_with_allocs"] = deciding.WithAllocations();
     state.counters["floor_empty_engine_frame"] = double(EmptyEngineFrame());
 }
 // 60 s of play: the menu, the first level (Level1) and on.

@@ -16,8 +16,8 @@ bool g_trace = false;
 void Trace() {
     if (!g_trace) return;
     g_trace = false; // the stack walk must not report itself
-    void* frames[24];
-    const int n = backtrace(frames, 24);
+    void* frames[48];
+    const int n = backtrace(frames, 48);
     const char line[] = "--- allocation\n";
     (void)!write(2, line, sizeof line - 1);
     backtrace_symbols_fd(frames, n, 2);

@@ -117,6 +117,7 @@ struct Game {
     Device::DesktopDevice device{true, "com.ketchstudio.ketch", 540, 960};
     Ketch::Testing::GameContent content{rt.GetEngine()};
     Ketch::Boot::AutoPlayer player;
+    FrameStartCallback play{rt.GetEngine(), [this](Engine& e) { player.Step(e); }};
     Rx::DisposableBag bag;
     double roundStart = -1.0;
     int rounds = 0;
@@ -133,7 +134,6 @@ struct Game {
         engine.SetService(&prefs);
         engine.SetService<Device::DeviceServices>(&device);
         engine.GetInput().SetScreenSize({540, 960});
-        engine.FrameStarted = [this](Engine& e) { player.Step(e); };
         Ketch::AppManagers::Events::RoundStarted()
             .Subscribe([this] {
                 roundStart = rt.GetTime().UnscaledTotalTime();

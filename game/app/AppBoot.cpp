@@ -31,14 +31,14 @@ std::string AppParameters::StartLevel;
 bool AppLoader::QuitOnBootFailure = false;
 
 namespace {
-struct AppState final : EngineExtension {
+struct AppState final {
     explicit AppState(Engine&) {}
     Rx::ReactiveProperty<bool> Initialized{false};
 };
 } // namespace
 
 Rx::ReactiveProperty<bool>& AppCore::AppInitialized() {
-    return Engine::Current().Extension<AppState>().Initialized;
+    return Engine::Current().Get<AppState>().Initialized;
 }
 
 void AppCore::Describe(Assets::Fields<AppCore>& f) {

@@ -12,22 +12,38 @@ namespace Ketch::AppManagers {
 using namespace Platform;
 
 void ConstantLookAtCamera::OnActivate() {
-    Tasks::RunParallel(Bind(++_activation));
+    ++_activation;
+    if (_bound) return;
+    if (MCamera* camera = Loomwork::Core::ManagersCore::Managers::Resolve<MCamera>())
+        BindTo(*camera);
+    else
+        Tasks::RunParallel(Bind(_activation));
 }
 
 void ConstantLookAtCamera::OnDeactivate() {
-    ++_activation; // a pending resolution of this activation binds nothing
-    _lookDisposables.Clear();
+    ++_activation; // a pending resolution of this activation binds nothing; the binding idles
 }
 
 Tasks::Task<> ConstantLookAtCamera::Bind(uint32_t activation) {
     MCamera* camera = co_await Loomwork::Core::ManagersCore::Managers::ResolveAsync<MCamera>();
-    if (activation != _activation || !camera || !Object().ActiveInHierarchy()) co_return;
-    Ref<MCamera> cameraRef(camera);
+    if (activation != _activation || !camera || !Object().ActiveInHierarchy() || _bound) co_return;
+    BindTo(*camera);
+}
+
+void ConstantLookAtCamera::BindTo(MCamera& camera) {
+    _bound = true;
+    Ref<MCamera> cameraRef(&camera);
     Rx::EveryLateTick()
         .Subscribe([this, cameraRef] {
-            Transform* camT = cameraRef ? cameraRef->CamT() : nullptr;
-            if (camT) GetTransform().SetRotation(Math::LookRotation(camT->Forward(), kUp));
+            if (!cameraRef) {
+                // The camera manager went (a scene change): the next activation resolves again.
+                _bound = false;
+                _lookDisposables.Clear();
+                return;
+            }
+            if (!IsActive()) return;
+            if (Transform* camT = cameraRef->CamT())
+                GetTransform().SetRotation(Math::LookRotation(camT->Forward(), kUp));
         })
         .AddTo(_lookDisposables);
 }

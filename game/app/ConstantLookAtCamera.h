@@ -1,5 +1,7 @@
 #pragma once
-// Keeps its scene object (a floating indicator, say) turned the way the main camera looks.
+// Keeps its scene object (a floating indicator, say) turned the way the main camera looks. The
+// late-tick binding is made once and idles while the behaviour is inactive, so an indicator that
+// is shown and hidden again and again (a health bar) costs nothing each time.
 
 #include "framework/core/MBWithLog.h"
 #include "platform/assets/Fields.h"
@@ -7,6 +9,8 @@
 #include "platform/tasks/Task.h"
 
 namespace Ketch::AppManagers {
+
+class MCamera;
 
 class ConstantLookAtCamera : public Loomwork::Core::MBWithLog {
 public:
@@ -17,9 +21,11 @@ public:
 
 private:
     Platform::Tasks::Task<> Bind(uint32_t activation);
+    void BindTo(MCamera& camera);
 
     Platform::Rx::DisposableBag _lookDisposables;
     uint32_t _activation = 0;
+    bool _bound = false;
 };
 
 } // namespace Ketch::AppManagers

@@ -36,18 +36,33 @@ struct ESPlayerCamHelper::Tracked {
     Ref<SceneObject> PreviousTarget;
     float AimSmoothTime = 0.0f;
     float Velocity = 0.0f; // of the focus turn, restarted at every target change
-    Rx::DisposableBag Delay, FocusRotation, NormalToAimSmoothTime, Jump, Transition;
+    // What the focus turns towards each frame, and the waits of the target changes, as due times
+    // (game time) checked in the entity's one tick, so a target change costs no subscription.
+    enum class Turn : uint8_t { None, ToTarget, ToHeading };
+    Turn Turning = Turn::None;
+    double AimSmoothSwitchAt = kNever; // the quick first aim turn gives way to the steadier one
+    float LaterAimSmoothTime = 0.0f;
+    double TransitionEndsAt = kNever; // the aim-to-follow turn speed ends
+    double BackToFollowAt = kNever;   // a lost target lingers until then
+    Rx::DisposableBag Jump, Transition;
 
-    void ClearBags() {
-        Delay.Clear();
-        FocusRotation.Clear();
-        NormalToAimSmoothTime.Clear();
+    void ClearWaits() {
+        Turning = Turn::None;
+        AimSmoothSwitchAt = TransitionEndsAt = BackToFollowAt = kNever;
         Jump.Clear();
         Transition.Clear();
     }
 };
 
 namespace {
+constexpr double kTimeSlack = 1e-6;
+
+bool Due(double& at) {
+    if (Engine::Current().GetTime().TotalTime() + kTimeSlack < at) return false;
+    at = ESPlayerCamHelper::kNever;
+    return true;
+}
+
 float Dt() {
     return Engine::Current().GetTime().DeltaTime();
 }
@@ -82,15 +97,16 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
 
     const uint32_t id = entity.Id();
     AddToEntityDisposable(entity, Rx::Subscription::FromAction([this, s, id] {
-                              s->ClearBags();
+                              s->ClearWaits();
                               if (id < _tracked.size() && _tracked[id] == s) _tracked[id].reset();
                               // The focus left the character's hierarchy, so it goes with the registration.
                               if (SceneObject* focus = s->Focus.Get()) focus->GetEngine().Destroy(*focus);
                           }));
 
-    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([s] {
+    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([this, s] {
         if (s->Focus && s->Character)
             s->Focus->GetTransform().SetPosition(s->Character->GetTransform().Position());
+        Update(*s);
     }));
 
     if (auto* movement = entity.EComponent<CPlayerMovement>()) {
@@ -160,48 +176,57 @@ void ESPlayerCamHelper::OnTarget(const std::shared_ptr<Tracked>& s, SceneObject*
     // While a lost target lingers, the aim turn keeps following it (the view does not freeze).
     if (target) s->Target = Ref<SceneObject>(target);
 
+    const double now = Engine::Current().GetTime().TotalTime();
     if (target) {
-        s->Delay.Clear();
-        s->FocusRotation.Clear();
+        s->BackToFollowAt = kNever;
+        s->Turning = Tracked::Turn::None;
         if (!s->PreviousTarget) {
             // From normal running: a quick turn first, then the steadier one.
             s->AimSmoothTime = helper->OnNormalToAimRotationSmoothTime;
-            s->NormalToAimSmoothTime.Clear();
-            const float later = helper->OnTargetChangeRotationSmoothTime;
-            Rx::Timer(helper->NormalToAimRotationSmoothTimeDuration)
-                .Subscribe([s, later] { s->AimSmoothTime = later; })
-                .AddTo(s->NormalToAimSmoothTime);
+            s->LaterAimSmoothTime = helper->OnTargetChangeRotationSmoothTime;
+            s->AimSmoothSwitchAt = now + double(helper->NormalToAimRotationSmoothTimeDuration);
         }
         if (_mCamera) {
             _mCamera->SetAimTarget(&target->GetTransform());
             _mCamera->EnableAimCam();
         }
-        Rx::EveryTick().Subscribe([this, s] { FollowTarget(*s); }).AddTo(s->FocusRotation);
+        s->Turning = Tracked::Turn::ToTarget;
         s->PreviousTarget = Ref<SceneObject>(target);
         return;
     }
 
-    auto backToFollow = [this, s] {
-        CPlayerCamHelper* h = s->Helper.Get();
-        if (!h) return;
-        s->FocusRotation.Clear();
-        s->PreviousTarget.Reset();
-        s->Target.Reset();
-        if (_mCamera) _mCamera->EnableFollowCam();
-        s->AimToNormalTransition = true;
-        s->Transition.Clear();
-        Rx::Timer(h->AimToNormalTransitionDuration)
-            .Subscribe([s] { s->AimToNormalTransition = false; })
-            .AddTo(s->Transition);
-        Rx::EveryTick().Subscribe([this, s] { FollowHeading(*s); }).AddTo(s->FocusRotation);
-    };
-    s->Delay.Clear();
+    s->BackToFollowAt = kNever;
     SceneObject* previous = s->PreviousTarget.Get();
     if (previous && previous->ActiveInHierarchy())
-        Rx::Timer(helper->TargetLoseDuration).Subscribe(backToFollow).AddTo(s->Delay);
+        s->BackToFollowAt = now + double(helper->TargetLoseDuration);
     else
-        backToFollow();
+        BackToFollow(*s);
     if (!previous || !previous->ActiveInHierarchy()) s->Target.Reset();
+}
+
+void ESPlayerCamHelper::BackToFollow(Tracked& s) {
+    CPlayerCamHelper* h = s.Helper.Get();
+    if (!h) return;
+    s.Turning = Tracked::Turn::None;
+    s.PreviousTarget.Reset();
+    s.Target.Reset();
+    if (_mCamera) _mCamera->EnableFollowCam();
+    s.AimToNormalTransition = true;
+    s.Transition.Clear();
+    s.TransitionEndsAt = Engine::Current().GetTime().TotalTime() + double(h->AimToNormalTransitionDuration);
+    s.Turning = Tracked::Turn::ToHeading;
+}
+
+void ESPlayerCamHelper::Update(Tracked& s) {
+    // The order of the waits they replace: the ones begun with a turn come before it, a lost
+    // target's linger after it (its follow turn starts the next frame).
+    if (Due(s.AimSmoothSwitchAt)) s.AimSmoothTime = s.LaterAimSmoothTime;
+    if (Due(s.TransitionEndsAt)) s.AimToNormalTransition = false;
+    if (s.Turning == Tracked::Turn::ToTarget)
+        FollowTarget(s);
+    else if (s.Turning == Tracked::Turn::ToHeading)
+        FollowHeading(s);
+    if (Due(s.BackToFollowAt)) BackToFollow(s);
 }
 
 void ESPlayerCamHelper::FollowTarget(Tracked& s) {

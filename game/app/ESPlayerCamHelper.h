@@ -21,6 +21,8 @@ class ESPlayerCamHelper : public Loomwork::Core::ECS::System<
                               ESPlayerCamHelper, Loomwork::Core::ECS::OnEntitySystem,
                               Loomwork::Core::ECS::OnEntitiesWithComponents<Components::CPlayerCamHelper>> {
 public:
+    static constexpr double kNever = 1e300; // a wait that is not running
+
     static void Describe(Platform::Assets::Fields<ESPlayerCamHelper>&) {}
 
     /// The character's current target changed (null: none). The targeting component drives this
@@ -34,6 +36,9 @@ protected:
 private:
     struct Tracked;
     void OnTarget(const std::shared_ptr<Tracked>& s, Platform::SceneObject* target);
+    void BackToFollow(Tracked& s);
+    /// The entity's frame: the waits that are due, and the focus turn.
+    void Update(Tracked& s);
     void FollowTarget(Tracked& s);
     void FollowHeading(Tracked& s);
 

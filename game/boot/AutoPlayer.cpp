@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 #include <cmath>
 
@@ -43,10 +44,11 @@ Vec2 ThumbPoint(Vec2 screen) {
 }
 
 // Centre of a UI element in window pixels.
-bool ScreenCentre(const Platform::UI::RectTransform& rect, Vec2 screen, Vec2& out) {
+bool ScreenCentre(const Platform::UI::RectTransform& rect, Vec2& out) {
     auto* canvas = rect.Object().GetComponentInParent<Platform::UI::Canvas>();
-    if (!canvas) return false;
-    out = rect.CanvasRect().Centre() * canvas->Root().ScaleFactorFor(screen);
+    auto* ui = Platform::UI::UISystem::Current();
+    if (!canvas || !ui) return false;
+    out = ui->CanvasToScreen(*canvas, rect.CanvasRect().Centre());
     return true;
 }
 
@@ -138,7 +140,7 @@ void AutoPlayer::Step(Engine& engine) {
         if (!button || now - _screenSince < kRoundEndSettle || now < _nextActionAt) break;
         Vec2 at;
         if (auto* rect = button->GetComponent<Platform::UI::RectTransform>();
-            rect && ScreenCentre(*rect, size, at)) {
+            rect && ScreenCentre(*rect, at)) {
             Tap(engine, at);
             _nextActionAt = now + 1.5;
         }

@@ -16,7 +16,7 @@ constexpr const char* kNoConfig =
     "[Curves]: Couldn't initialize values! No instance of CurvesConfig found in project.";
 
 /// The presets of one engine, absent until a CurvesConfig has been found.
-struct CurvePresets final : Platform::EngineExtension {
+struct CurvePresets final {
     explicit CurvePresets(Platform::Engine&) {}
     std::optional<Configs::CurvesDictionary> Presets;
 };
@@ -29,7 +29,7 @@ const Platform::Math::AnimationCurve* Curves::GetPreset(Configs::CurveType type)
         return nullptr;
     }
     Platform::Engine& engine = Platform::Engine::Current();
-    CurvePresets& state = engine.Extension<CurvePresets>();
+    CurvePresets& state = engine.Get<CurvePresets>();
     if (!state.Presets) {
         auto* library = engine.Service<Platform::Assets::ContentLibrary>();
         auto config = library ? library->FindLoaded<Configs::CurvesConfig>() : nullptr;

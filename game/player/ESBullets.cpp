@@ -39,15 +39,35 @@ void ESBullets::OnEntityRegistered(Entity& entity) {
     if (!bullet) return;
     if (_flights.size() <= entity.Id()) _flights.resize(entity.Id() + 1);
     _flights[entity.Id()] = Flight{};
-    Ref<CBullet> b(bullet);
-    AddToEntityDisposable(entity, bullet->Launched.Subscribe([this, b](bool launched) {
-        if (launched && b) Launch(*b);
-    }));
-    if (Physics::Collider* collider = bullet->HitCollider.Get())
-        AddToEntityDisposable(
-            entity, collider->TriggerEntered().Subscribe([this, b](const Physics::TriggerContact& c) {
-                if (b && c.Other && !c.OtherIsTrigger) OnContact(*b, *c.Other);
-            }));
+    if (_subscribed.size() <= entity.Id()) _subscribed.resize(entity.Id() + 1);
+    Subscribed& s = _subscribed[entity.Id()];
+    if (s.Bullet.Get() != bullet || !s.Bag) Subscribe(*bullet, entity);
+    // A launch that came before the bullet was tracked counts now.
+    if (bullet->Launched.Value()) Launch(*bullet);
+}
+
+void ESBullets::Subscribe(CBullet& bullet, Entity& entity) {
+    Subscribed& s = _subscribed[entity.Id()];
+    if (!s.Bag) s.Bag = std::make_unique<Rx::DisposableBag>();
+    s.Bag->Clear(); // another bullet had this id before
+    s.Bullet = Ref<CBullet>(&bullet);
+    Ref<CBullet> b(&bullet);
+    // Only while the bullet is tracked: a pooled one keeps its subscriptions while parked.
+    auto tracked = [this, b] {
+        const Entity* e = b ? b->GetEntity() : nullptr;
+        return e && IsAffected(*e);
+    };
+    bullet.Launched
+        .Subscribe([this, b, tracked](bool launched) {
+            if (launched && tracked()) Launch(*b);
+        })
+        .AddTo(*s.Bag);
+    if (Physics::Collider* collider = bullet.HitCollider.Get())
+        collider->TriggerEntered()
+            .Subscribe([this, b, tracked](const Physics::TriggerContact& c) {
+                if (b && c.Other && !c.OtherIsTrigger && tracked()) OnContact(*b, *c.Other);
+            })
+            .AddTo(*s.Bag);
 }
 
 void ESBullets::OnEntityUnregistered(Entity& entity) {

@@ -5,11 +5,16 @@
 // or "Obstacle" geometry, or when its lifetime runs out; it then flies on unseen for a second, so
 // its trail fades where it is, and goes back to the pool. Lifetimes and delays are counted in
 // physics steps of game time and start when the bullet is launched, with that flight's values.
+// A pooled bullet is subscribed to once, when first seen, and keeps its subscriptions while it
+// lives, so a spawn costs no new subscription.
 
 #include "framework/core/ecs/OnEntitySystem.h"
 #include "framework/core/ecs/System.h"
 #include "game/player/CBullet.h"
 
+#include "platform/rx/DisposableBag.h"
+
+#include <memory>
 #include <vector>
 
 namespace Loomwork::Modules::Pool {
@@ -43,6 +48,12 @@ private:
         Phase State = Phase::Waiting;
         float Age = 0.0f; // s of game time since launch, or since the end while ending
     };
+    /// The subscriptions of the bullet that has this entity id, kept across its trips to the pool.
+    struct Subscribed {
+        Platform::Ref<Components::CBullet> Bullet;
+        std::unique_ptr<Platform::Rx::DisposableBag> Bag;
+    };
+    void Subscribe(Components::CBullet& bullet, Loomwork::Core::ECS::Entity& entity);
 
     Flight* FlightOf(const Components::CBullet& bullet);
     void Launch(Components::CBullet& bullet);
@@ -55,6 +66,7 @@ private:
     int _groundLayer = -1;
     int _obstacleLayer = -1;
     std::vector<Flight> _flights;                 // by entity id
+    std::vector<Subscribed> _subscribed;          // by entity id
     std::vector<Platform::SceneObject*> _returns; // this step's bullets going back to the pool
 };
 

@@ -9,11 +9,11 @@
 
 namespace Ketch::Systems {
 
-class PlayerView final : public Platform::EngineExtension {
+class PlayerView final {
 public:
     explicit PlayerView(Platform::Engine&) {}
 
-    static PlayerView& Of(Platform::Engine& engine) { return engine.Extension<PlayerView>(); }
+    static PlayerView& Of(Platform::Engine& engine) { return engine.Get<PlayerView>(); }
 
     /// The camera's transform (null: none).
     void Set(Platform::Transform* view) {

@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UISystem.h"
 
 namespace Ketch::UI {
 
@@ -42,18 +43,10 @@ void UIElementJoystick::SetHandle(Vec2 offset) {
 
 Vec2 UIElementJoystick::ToAnchoredPosition(Vec2 screen) const {
     PUI::RectTransform* whole = _wholeJoystickRT.Get();
-    if (!whole) return screen;
-    Transform* parentTransform = whole->GetTransform().Parent();
-    auto* parent = parentTransform ? parentTransform->Object().GetComponent<PUI::RectTransform>() : nullptr;
-    auto* canvas = whole->Object().GetComponentInParent<PUI::Canvas>();
-    if (!parent || !canvas) return screen;
-    float scale = canvas->Root().ScaleFactorFor(Object().GetEngine().GetInput().ScreenSize());
-    if (scale <= 0.0f) return screen;
-    Vec2 canvasPoint = screen / scale;
-    Vec2 parentScale = parent->CanvasScale();
-    if (parentScale.x == 0.0f || parentScale.y == 0.0f) return screen;
-    Vec2 local = (canvasPoint - parent->CanvasRect().Min) / parentScale;
-    return local - whole->AnchorMin * parent->LocalRect().Size();
+    auto* canvas = whole ? whole->Object().GetComponentInParent<PUI::Canvas>() : nullptr;
+    PUI::UISystem* ui = PUI::UISystem::Current();
+    if (!canvas || !ui) return screen;
+    return whole->AnchoredPositionAt(ui->ScreenToCanvas(*canvas, screen));
 }
 
 void UIElementJoystick::Describe(Assets::Fields<UIElementJoystick>& f) {

@@ -40,12 +40,12 @@ AnalyticsService::AnalyticsService(Engine& engine, std::filesystem::path dataDir
     : _engine(engine), _dir(std::move(dataDirectory)) {
     _installId = LoadOrMakeInstallId(_dir / kInstallIdFile);
     _engine.SetService<AnalyticsService>(this);
-    _engine.AddModule(this);
+    _engine.AddSystem(this);
     Configure(_settings);
 }
 
 AnalyticsService::~AnalyticsService() {
-    _engine.RemoveModule(this);
+    _engine.RemoveSystem(this);
     if (_engine.Service<AnalyticsService>() == this) _engine.SetService<AnalyticsService>(nullptr);
 }
 

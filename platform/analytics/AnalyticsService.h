@@ -16,7 +16,7 @@ namespace Platform::Analytics {
 
 class HttpCollectorSink;
 
-class AnalyticsService final : public EngineModule {
+class AnalyticsService final : public EngineSystem {
 public:
     /// Registers itself as the engine's service and module, with the default settings.
     AnalyticsService(Engine& engine, std::filesystem::path dataDirectory);

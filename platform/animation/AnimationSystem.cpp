@@ -8,11 +8,11 @@
 namespace Platform::Animation {
 
 AnimationSystem::AnimationSystem(Engine& engine) : _engine(engine) {
-    _engine.AddModule(this);
+    _engine.AddSystem(this, kSystemOrder);
 }
 
 AnimationSystem::~AnimationSystem() {
-    _engine.RemoveModule(this);
+    _engine.RemoveSystem(this);
 }
 
 void AnimationSystem::Register(Animator& animator) {

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's animation step (step 4 of the frame): advances every active animator on game time,
 // then evaluates the rig builders over the fresh pose, so late-tick code sees the final pose and may
-// still override it. One per engine, made on first use.
+// still override it. One per engine: a service made on first use, and a system.
 
 #include "platform/core/Engine.h"
 
@@ -12,12 +12,14 @@ namespace Platform::Animation {
 class Animator;
 class RigBuilder;
 
-class AnimationSystem final : public EngineExtension, public EngineModule {
+class AnimationSystem final : public EngineSystem {
 public:
+    /// After the physics world, whose blended poses are written at the animation step too.
+    static constexpr int kSystemOrder = 300000;
     explicit AnimationSystem(Engine& engine);
     ~AnimationSystem() override;
 
-    static AnimationSystem& Of(Engine& engine) { return engine.Extension<AnimationSystem>(); }
+    static AnimationSystem& Of(Engine& engine) { return engine.Get<AnimationSystem>(); }
 
     /// Active animators and rig builders register themselves (in activation order).
     void Register(Animator& animator);

@@ -29,21 +29,15 @@ bool Usable(const RigidBody* b) {
 } // namespace
 
 /// Puts the joints of the active ragdolls into the Bullet world for each physics step: after the
-/// step's handlers, hooks and tasks (a phase hook late in the order) and out again right after the
-/// world has stepped (the module's after-step work).
-class RagdollJoints final : public EngineExtension, public EngineModule, public PhaseHook {
+/// step's handlers, streams and tasks (late in the order, just before the world steps) and out
+/// again right after the world has stepped (the after-step work).
+class RagdollJoints final : public EngineSystem {
 public:
-    static constexpr int kHookOrder = 100000;
+    static constexpr int kSystemOrder = 100000;
 
-    explicit RagdollJoints(Engine& engine) : _engine(engine) {
-        _engine.AddModule(this);
-        _engine.AddPhaseHook(this, kHookOrder);
-    }
-    ~RagdollJoints() override {
-        _engine.RemovePhaseHook(this);
-        _engine.RemoveModule(this);
-    }
-    static RagdollJoints& Of(Engine& engine) { return engine.Extension<RagdollJoints>(); }
+    explicit RagdollJoints(Engine& engine) : _engine(engine) { _engine.AddSystem(this, kSystemOrder); }
+    ~RagdollJoints() override { _engine.RemoveSystem(this); }
+    static RagdollJoints& Of(Engine& engine) { return engine.Get<RagdollJoints>(); }
 
     void Register(Ragdoll& r) {
         if (std::find(_ragdolls.begin(), _ragdolls.end(), &r) == _ragdolls.end()) _ragdolls.push_back(&r);
@@ -54,8 +48,8 @@ public:
     }
     btDiscreteDynamicsWorld* World() const { return _world; }
 
-    void RunPhase(Phase phase) override {
-        if (phase != Phase::PhysicsStep || _ragdolls.empty()) return;
+    void OnPhysicsStep(float /*dt*/) override {
+        if (_ragdolls.empty()) return;
         _world = &Physics::PhysicsWorld::Of(_engine).BulletWorld();
         const float dt = _engine.GetTime().FixedDeltaTime();
         for (Ragdoll* r : _ragdolls) {

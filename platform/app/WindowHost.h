@@ -15,7 +15,7 @@ namespace Platform {
 struct WindowConfig {
     int Width = 540; // window units
     int Height = 960;
-    std::string Title = "Ketch";
+    std::string Title;   // the app names its window
     bool Visible = true; // hidden windows serve tests and benchmarks
     bool Resizable = true;
     bool VirtualClock = false; // 1/60 s per frame and no pacing (reproducible screenshots)

@@ -10,11 +10,11 @@ namespace Platform::Audio {
 AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : _engine(engine), _backend(backend ? std::move(backend) : MakeNullBackend()) {
     _engine.SetService<AudioSystem>(this);
-    _engine.AddModule(this);
+    _engine.AddSystem(this);
 }
 
 AudioSystem::~AudioSystem() {
-    _engine.RemoveModule(this);
+    _engine.RemoveSystem(this);
     if (_engine.Service<AudioSystem>() == this) _engine.SetService<AudioSystem>(nullptr);
 }
 

@@ -8,7 +8,7 @@
 
 namespace Platform::Audio {
 
-class AudioSystem final : public EngineModule {
+class AudioSystem final : public EngineSystem {
 public:
     /// Registers as the engine's service and module. Without a backend, uses the null one.
     AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend);

@@ -15,7 +15,8 @@ CameraBrain* CameraBrain::Current() {
 void CameraBrain::OnActivate() {
     Engine& engine = Object().GetEngine();
     engine.SetService<CameraBrain>(this);
-    engine.AddPhaseHook(this, kHookOrder);
+    _system.Brain = this;
+    engine.AddSystem(&_system, kSystemOrder);
     _hooked = true;
     _cameras.clear();
     engine.FindAllActive<VirtualCamera>(_cameras);
@@ -23,7 +24,7 @@ void CameraBrain::OnActivate() {
 
 void CameraBrain::OnDeactivate() {
     Engine& engine = Object().GetEngine();
-    if (_hooked) engine.RemovePhaseHook(this);
+    if (_hooked) engine.RemoveSystem(&_system);
     _hooked = false;
     if (engine.Service<CameraBrain>() == this) engine.SetService<CameraBrain>(nullptr);
     _cameras.clear();
@@ -83,8 +84,8 @@ CameraPose CameraBrain::Blend(const CameraPose& from, const VirtualCamera* fromC
     return pose;
 }
 
-void CameraBrain::RunPhase(Phase phase) {
-    if (phase == Phase::LateTick) UpdateNow(Object().GetEngine().GetTime().DeltaTime());
+void CameraBrain::LateTickSystem::OnLateTick() {
+    Brain->UpdateNow(Brain->Object().GetEngine().GetTime().DeltaTime());
 }
 
 void CameraBrain::UpdateNow(float dt) {

@@ -23,9 +23,9 @@ struct BlendDefinition {
     static void Describe(Assets::Fields<BlendDefinition>& f); // CameraTypes.cpp
 };
 
-class CameraBrain : public Behaviour, public PhaseHook {
+class CameraBrain : public Behaviour {
 public:
-    static constexpr int kHookOrder = 1000; // after the late-tick streams and tasks
+    static constexpr int kSystemOrder = 1000; // after the late-tick streams and tasks
 
     BlendDefinition DefaultBlend;
     /// Blends for particular pairs, by virtual camera object name ("" matches any).
@@ -58,7 +58,6 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
-    void RunPhase(Phase phase) override;
     /// Updates at once (tests and the first frame).
     void UpdateNow(float dt);
 
@@ -78,6 +77,11 @@ private:
     float _blendElapsed = 0.0f;
     CameraPose _output;
     ShakeSet _shakes;
+    // The brain's late-tick work, a system while the brain is active (after every OnLateTick).
+    struct LateTickSystem final : EngineSystem {
+        CameraBrain* Brain = nullptr;
+        void OnLateTick() override;
+    } _system;
     bool _hooked = false;
     bool _cutNext = false;
 };

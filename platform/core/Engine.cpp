@@ -12,6 +12,7 @@ namespace Platform {
 
 namespace {
 Engine* s_current = nullptr;
+std::vector<Transform*> s_walk; // children being walked by RunLifecycle (main thread only)
 
 void ReportHandlerFailure(const char* handler, Behaviour& b, const std::exception* e) {
     std::string text = std::string(handler) + " of " + b.TypeQualifiedName() +
@@ -30,6 +31,31 @@ template <class F> void Guarded(const char* handler, Behaviour& b, F&& f) {
 }
 } // namespace
 
+template <class F> void Engine::EachSystem(F&& call) {
+    auto indexOf = [this](EngineSystem* system) {
+        auto it = std::find_if(_systems.begin(), _systems.end(), [&](auto& e) { return e.second == system; });
+        return size_t(it - _systems.begin());
+    };
+    size_t i = 0;
+    while (i < _systems.size()) {
+        auto [order, system] = _systems[i];
+        EngineSystem* next = i + 1 < _systems.size() ? _systems[i + 1].second : nullptr;
+        _systemsChanged = false;
+        call(*system);
+        ++i;
+        if (!_systemsChanged) continue;
+        // A system was added or removed meanwhile (a service's first use): go on after this
+        // system's place in the new order, so none runs twice at one place of the frame.
+        if (size_t at = indexOf(system); at < _systems.size())
+            i = at + 1;
+        else if (size_t after = next ? indexOf(next) : _systems.size(); after < _systems.size())
+            i = after;
+        else
+            for (i = 0; i < _systems.size() && _systems[i].first <= order;)
+                ++i;
+    }
+}
+
 Engine::Engine() {
     s_current = this;
     Log::SetContextNamer([](const Object* o) -> std::string {
@@ -44,11 +70,12 @@ Engine::Engine() {
 
 Engine::~Engine() {
     Shutdown();
-    // One at a time: an extension's destructor may still reach the others.
-    while (!_extensions.empty()) {
-        auto ext = std::move(_extensions.back().second);
-        _extensions.pop_back();
-        ext.reset();
+    // One at a time, the last made first: a service's destructor may still reach the others.
+    while (!_owned.empty()) {
+        auto owned = std::move(_owned.back());
+        _owned.pop_back();
+        _services.erase(owned.first);
+        owned.second.reset();
     }
     if (s_current == this) s_current = nullptr;
 }
@@ -60,20 +87,32 @@ bool Engine::HasCurrent() {
     return s_current != nullptr;
 }
 
-void Engine::ShutdownExtensions() {
-    for (size_t i = 0; i < _extensions.size(); ++i)
-        _extensions[i].second->OnShutdown();
+bool Engine::IsOwned(TypeId type) const {
+    return std::any_of(_owned.begin(), _owned.end(), [&](auto& o) { return o.first == type; });
+}
+
+FrameStartCallback::FrameStartCallback(Engine& engine, std::function<void(Engine&)> run)
+    : _engine(engine), _run(std::move(run)) {
+    _engine.AddSystem(this);
+}
+
+FrameStartCallback::~FrameStartCallback() {
+    _engine.RemoveSystem(this);
+}
+
+void Engine::ShutdownSystems() {
+    EachSystem([](EngineSystem& s) { s.OnShutdown(); });
 }
 
 void Engine::Shutdown() {
-    ShutdownExtensions();
+    ShutdownSystems();
     for (size_t i = 0; i < _objects.size(); ++i) {
         SceneObject& o = *_objects[i];
         if (o.IsAlive() && !o._transform.Parent()) Destroy(o);
     }
     DestroyPending();
     _objects.clear();
-    ShutdownExtensions();
+    ShutdownSystems();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -190,8 +229,7 @@ void Engine::DestroyPending() {
                 }
             }
         for (SceneObject* o : dead)
-            for (EngineModule* m : _modules)
-                m->OnObjectDestroyed(*o);
+            EachSystem([o](EngineSystem& s) { s.OnObjectDestroyed(*o); });
         for (SceneObject* o : dead) {
             o->_transform.DetachFromParent();
             for (Transform* c : o->_transform._children)
@@ -304,10 +342,14 @@ void Engine::RunLifecycle(SceneObject& object) {
     }
     for (size_t i = 0; i < object._behaviours.size(); ++i)
         UpdateBehaviourActive(*object._behaviours[i]);
-    // Children may change while handlers run; walk a copy.
-    std::vector<Transform*> children = object._transform.Children();
-    for (Transform* c : children)
-        if (c->_parent == &object._transform) RunLifecycle(c->Object());
+    // Children may change while handlers run; walk a copy, kept on one shared stack so switching
+    // a tree on or off (a pooled spawn) allocates nothing once the stack has grown.
+    const size_t base = s_walk.size();
+    s_walk.insert(s_walk.end(), object._transform.Children().begin(), object._transform.Children().end());
+    const size_t end = s_walk.size();
+    for (size_t i = base; i < end; ++i)
+        if (Transform* c = s_walk[i]; c->_parent == &object._transform) RunLifecycle(c->Object());
+    s_walk.resize(base);
 }
 
 void Engine::UpdateBehaviourActive(Behaviour& b) {
@@ -394,40 +436,16 @@ void Engine::CompactLists() {
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-void Engine::AddModule(EngineModule* module) {
-    _modules.push_back(module);
+void Engine::AddSystem(EngineSystem* system, int order) {
+    auto at = std::upper_bound(_systems.begin(), _systems.end(), order,
+                               [](int o, const auto& entry) { return o < entry.first; });
+    _systems.insert(at, {order, system});
+    _systemsChanged = true;
 }
 
-void Engine::RemoveModule(EngineModule* module) {
-    std::erase(_modules, module);
-}
-
-void Engine::AddPhaseHook(PhaseHook* hook, int order) {
-    _hooks.emplace_back(order, hook);
-    std::stable_sort(_hooks.begin(), _hooks.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    _hooksChanged = true;
-}
-
-void Engine::RemovePhaseHook(PhaseHook* hook) {
-    std::erase_if(_hooks, [&](auto& h) { return h.second == hook; });
-    _hooksChanged = true;
-}
-
-void Engine::RunHooks(Phase phase) {
-    size_t i = 0;
-    while (i < _hooks.size()) {
-        auto [order, hook] = _hooks[i];
-        _hooksChanged = false;
-        hook->RunPhase(phase);
-        ++i;
-        if (!_hooksChanged) continue;
-        // A hook was added or removed meanwhile (a module's first use): go on after this hook's
-        // place in the new order, so no hook runs twice in one phase.
-        i = 0;
-        while (i < _hooks.size() && _hooks[i].first <= order && _hooks[i].second != hook)
-            ++i;
-        if (i < _hooks.size() && _hooks[i].second == hook) ++i;
-    }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase_if(_systems, [&](auto& entry) { return entry.second == system; });
+    _systemsChanged = true;
 }
 
 void Engine::Dispatch(List list, void (Behaviour::*handler)()) {
@@ -475,11 +493,8 @@ void Engine::PhysicsSteps() {
         _time._fixedTotal += fixed;
         _time._inPhysicsStep = true;
         Dispatch(kListPhysics, &Behaviour::OnPhysicsStep);
-        RunHooks(Phase::PhysicsStep);
-        for (size_t i = 0; i < _modules.size(); ++i)
-            _modules[i]->OnPhysicsStep(fixed);
-        for (size_t i = 0; i < _modules.size(); ++i)
-            _modules[i]->OnAfterPhysicsStep();
+        EachSystem([fixed](EngineSystem& s) { s.OnPhysicsStep(fixed); });
+        EachSystem([](EngineSystem& s) { s.OnAfterPhysicsStep(); });
         _time._inPhysicsStep = false;
         ++steps;
     }
@@ -495,24 +510,21 @@ void Engine::Frame(float realDelta) {
     _time._total += _time._delta;
     Trace::SetClock(_time._frameCount, _time._unscaledTotal);
 
-    if (FrameStarted) FrameStarted(*this);
+    EachSystem([](EngineSystem& s) { s.OnFrameStart(); });
     _input.BeginFrame(_time._unscaledTotal);
-    for (size_t i = 0; i < _modules.size(); ++i)
-        _modules[i]->OnInput();
+    EachSystem([](EngineSystem& s) { s.OnInput(); });
     PhysicsSteps();
 
     RunFirstTicks();
     Dispatch(kListTick, &Behaviour::OnTick);
-    RunHooks(Phase::Tick);
+    EachSystem([](EngineSystem& s) { s.OnTick(); });
 
-    for (size_t i = 0; i < _modules.size(); ++i)
-        _modules[i]->OnAnimate();
+    EachSystem([](EngineSystem& s) { s.OnAnimate(); });
 
     Dispatch(kListLate, &Behaviour::OnLateTick);
-    RunHooks(Phase::LateTick);
+    EachSystem([](EngineSystem& s) { s.OnLateTick(); });
 
-    for (size_t i = 0; i < _modules.size(); ++i)
-        _modules[i]->OnRender();
+    EachSystem([](EngineSystem& s) { s.OnRender(); });
 
     if (!_pendingLoads.empty()) {
         auto loads = std::move(_pendingLoads);
@@ -521,8 +533,7 @@ void Engine::Frame(float realDelta) {
             LoadSceneNow(name, mode);
     }
     if (_destroyPending) DestroyPending();
-    for (size_t i = 0; i < _modules.size(); ++i)
-        _modules[i]->OnEndFrame();
+    EachSystem([](EngineSystem& s) { s.OnEndFrame(); });
 
     if (_quitRequested && !_quitDelivered) {
         _quitDelivered = true;

@@ -2,14 +2,18 @@
 // The engine: owns the scene objects, the clocks and the frame loop. One Engine is current at a
 // time (Engine::Current()); hosts (window, headless, tests) create it and call Frame() per frame.
 //
-// One frame (docs/ARCHITECTURE.md §3):
-//   1. input modules
-//   2. physics steps (0..8): OnPhysicsStep, PhysicsStep hooks (streams, tasks), module steps,
-//      after-step module work (trigger delivery)
-//   3. OnFirstTick, OnTick, Tick hooks (per-frame streams, then tasks)
-//   4. animation modules
-//   5. OnLateTick, LateTick hooks
-//   6. render modules, deferred destruction, pending scene loads
+// One frame (docs/ARCHITECTURE.md §3), each place first the behaviours, then the systems:
+//   0. frame start (systems only)
+//   1. input
+//   2. physics steps (0..8): OnPhysicsStep (streams, tasks, ragdoll joints, then the world steps),
+//      after-step work (trigger delivery)
+//   3. OnFirstTick, OnTick (per-frame streams, tasks, navigation)
+//   4. animation
+//   5. OnLateTick (entities, late-tick streams, tasks, camera)
+//   6. render, pending scene loads, deferred destruction, end of frame
+//
+// Two ways to plug in: systems (EngineSystem: frame work) and services (one object per type:
+// set by the app, or made and owned by the engine on first use).
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Input.h"
@@ -26,40 +30,45 @@
 
 namespace Platform {
 
-/// Engine-wide services that take part in the frame (physics world, animation, renderer, UI input).
-class EngineModule {
+/// A part of the engine that works at fixed places in the frame (physics world, animation,
+/// renderer, UI, streams, tasks, ...). Systems are added with an order; at each place the engine
+/// calls them in ascending order, equal orders in the order they were added. Each handler runs
+/// after the behaviours' handler of the same place, where there is one.
+class EngineSystem {
 public:
-    virtual ~EngineModule() = default;
+    virtual ~EngineSystem() = default;
+    /// The clocks have advanced; input is not taken yet (scripted and built-in players feed it).
+    virtual void OnFrameStart() {}
     virtual void OnInput() {}
-    /// One fixed step of `dt` game seconds, after behaviours' OnPhysicsStep.
+    /// One fixed step of `dt` game seconds (the physics world steps Bullet here, late in the order).
     virtual void OnPhysicsStep(float /*dt*/) {}
-    /// After the module step: deliver contact and trigger events.
+    /// After every system's step: deliver contact and trigger events.
     virtual void OnAfterPhysicsStep() {}
+    virtual void OnTick() {}
     virtual void OnAnimate() {}
+    virtual void OnLateTick() {}
     virtual void OnRender() {}
     /// After deferred destruction; the end of the frame.
     virtual void OnEndFrame() {}
-    /// An object is about to be freed (modules drop what they keep for it).
+    /// An object is about to be freed (systems drop what they keep for it).
     virtual void OnObjectDestroyed(SceneObject& /*object*/) {}
-};
-
-/// Work the engine runs after the behaviours of a phase (streams and tasks plug in here).
-enum class Phase { PhysicsStep = 0, Tick = 1, LateTick = 2 };
-
-class PhaseHook {
-public:
-    virtual ~PhaseHook() = default;
-    virtual void RunPhase(Phase phase) = 0;
-};
-
-/// Engine-owned per-engine state of a module (the stream and task schedulers). Created on first use
-/// through Engine::Extension<T>(), destroyed with the engine in reverse order of creation.
-class EngineExtension {
-public:
-    virtual ~EngineExtension() = default;
     /// The engine shuts down: drop pending work without running it. Called before the objects are
     /// destroyed and once more after, for work their OnDeactivate/OnDestroy started.
     virtual void OnShutdown() {}
+};
+
+/// A system that runs one function at the start of every frame, while it lives.
+class FrameStartCallback final : public EngineSystem {
+public:
+    FrameStartCallback(Engine& engine, std::function<void(Engine&)> run);
+    ~FrameStartCallback() override;
+    FrameStartCallback(const FrameStartCallback&) = delete;
+    FrameStartCallback& operator=(const FrameStartCallback&) = delete;
+    void OnFrameStart() override { _run(_engine); }
+
+private:
+    Engine& _engine;
+    std::function<void(Engine&)> _run;
 };
 
 class Engine {
@@ -133,20 +142,15 @@ public:
     Scene* ActiveScene() const { return _activeScene; }
     Scene* FindScene(const std::string& name) const;
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
-    /// Runs at the start of each frame, after the clocks advanced and before input is taken
-    /// (scripted input feeds its due events here).
-    std::function<void(Engine&)> FrameStarted;
     /// Raised after a scene has been built.
     std::function<void(Scene&)> SceneLoaded;
 
     // Frame loop.
     /// Runs one frame of `realDelta` unscaled seconds.
     void Frame(float realDelta);
-    void AddModule(EngineModule* module);
-    void RemoveModule(EngineModule* module);
-    /// Hooks run in ascending `order` after the behaviours of each phase.
-    void AddPhaseHook(PhaseHook* hook, int order);
-    void RemovePhaseHook(PhaseHook* hook);
+    /// Systems run in ascending `order` at every place of the frame (see EngineSystem).
+    void AddSystem(EngineSystem* system, int order = 0);
+    void RemoveSystem(EngineSystem* system);
 
     /// Ends the run after the current frame; OnQuit reaches every active behaviour once.
     void Quit();
@@ -157,26 +161,27 @@ public:
     void SetExitStatus(int status) { _exitStatus = status > _exitStatus ? status : _exitStatus; }
     int ExitStatus() const { return _exitStatus; }
 
-    /// The engine's own extension slots, keyed by type (physics world, renderer, ...).
+    /// Services: one object per type (physics world, renderer, prefs store, ...). Null when none.
     template <class T> T* Service() const {
         auto it = _services.find(TypeIdOf<T>());
         return it == _services.end() ? nullptr : static_cast<T*>(it->second);
     }
+    /// Sets a service the caller owns (null clears it); one the engine made cannot be replaced.
     template <class T> void SetService(T* service) {
+        if (IsOwned(TypeIdOf<T>())) return;
         if (service)
             _services[TypeIdOf<T>()] = service;
         else
             _services.erase(TypeIdOf<T>());
     }
-
-    /// The engine's extension of type T, made with T(Engine&) on first use.
-    template <class T> T& Extension() {
-        for (auto& [id, ext] : _extensions)
-            if (id == TypeIdOf<T>()) return static_cast<T&>(*ext);
-        auto ext = std::make_unique<T>(*this);
-        T& ref = *ext;
-        _extensions.emplace_back(TypeIdOf<T>(), std::move(ext));
-        return ref;
+    /// The service of type T; when none is set, made with T(Engine&) and owned by the engine
+    /// (destroyed with it, in reverse order of making).
+    template <class T> T& Get() {
+        if (T* existing = Service<T>()) return *existing;
+        T* made = new T(*this);
+        _owned.push_back({TypeIdOf<T>(), OwnedPtr(made, [](void* p) { delete static_cast<T*>(p); })});
+        _services[TypeIdOf<T>()] = made;
+        return *made;
     }
 
     // Used by SceneObject and Behaviour.
@@ -211,13 +216,14 @@ private:
     void CompactLists();
     void Dispatch(List list, void (Behaviour::*handler)());
     void RunFirstTicks();
-    void RunHooks(Phase phase);
+    template <class F> void EachSystem(F&& call);
+    bool IsOwned(TypeId type) const;
     void PhysicsSteps();
     void DestroyPending();
     void DoLoadScene(const std::string& name, LoadSceneMode mode);
     void FinishBuild();
     void MarkDestroyedRecursive(SceneObject& object);
-    void ShutdownExtensions();
+    void ShutdownSystems();
 
     Time _time;
     Input _input;
@@ -233,9 +239,8 @@ private:
 
     std::vector<Behaviour*> _lists[4];
     bool _listsDirty = false;
-    std::vector<EngineModule*> _modules;
-    std::vector<std::pair<int, PhaseHook*>> _hooks;
-    bool _hooksChanged = false;
+    std::vector<std::pair<int, EngineSystem*>> _systems; // ascending order
+    bool _systemsChanged = false;
 
     int _buildDepth = 0;
     std::vector<SceneObject*> _builtObjects;
@@ -247,7 +252,8 @@ private:
     std::unordered_map<TypeId, std::unique_ptr<TypeIndex>> _typeIndexes; // by the type asked for
     std::unordered_map<TypeId, std::vector<TypeIndex*>> _indexesOfType;  // by exact type
     uint64_t _nextSerial = 1;
-    std::vector<std::pair<TypeId, std::unique_ptr<EngineExtension>>> _extensions;
+    using OwnedPtr = std::unique_ptr<void, void (*)(void*)>;
+    std::vector<std::pair<TypeId, OwnedPtr>> _owned; // services the engine made, in making order
 };
 
 /// Shorthands for the current engine's services.

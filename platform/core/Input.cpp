@@ -21,12 +21,64 @@ bool KeyFromName(std::string_view name, Key& out) {
     return false;
 }
 
+const PointerState* Input::FindPointer(int pointerId) const {
+    for (const PointerState& p : _pointers)
+        if (p.PointerId == pointerId) return &p;
+    return nullptr;
+}
+
+PointerState& Input::Pointer(int pointerId) {
+    for (PointerState& p : _pointers)
+        if (p.PointerId == pointerId) return p;
+    PointerState& p = _pointers.emplace_back();
+    p.PointerId = pointerId;
+    return p;
+}
+
+Vec2 Input::PointerPosition() const {
+    return _latest >= 0 ? _pointers[size_t(_latest)].Position : Vec2(0.0f);
+}
+
+bool Input::PointerPressed() const {
+    return _latest >= 0 && _pointers[size_t(_latest)].Pressed;
+}
+
+int Input::PointersDown() const {
+    return int(
+        std::count_if(_pointers.begin(), _pointers.end(), [](const PointerState& p) { return p.Pressed; }));
+}
+
+bool Input::Take(const PointerInput& e, double now, PointerSample& sample) {
+    if (!_multiTouch) {
+        // One finger at a time: the first one down owns the pointer until it lifts.
+        if (_owner < 0 && e.Kind == PointerInput::Type::Down) _owner = e.PointerId;
+        if (_owner != e.PointerId) return false;
+        if (e.Kind == PointerInput::Type::Up) _owner = -1;
+    }
+    PointerState& p = Pointer(e.PointerId);
+    p.Delta = e.Position - p.Position;
+    p.Position = e.Position;
+    if (e.Kind == PointerInput::Type::Down) {
+        p.Delta = Vec2(0.0f);
+        p.PressPosition = e.Position;
+        p.PressTime = now;
+        p.Pressed = true;
+    } else if (e.Kind == PointerInput::Type::Up) {
+        p.Pressed = false;
+    }
+    _latest = int(&p - _pointers.data());
+    static_cast<PointerState&>(sample) = p;
+    sample.Kind = e.Kind;
+    return true;
+}
+
 void Input::BeginFrame(double unscaledNow) {
-    _frame.swap(_pending);
+    _taking.swap(_pending);
     _pending.clear();
+    _frame.clear();
     _down.fill(false);
     if (Recorder) {
-        for (auto& e : _frame)
+        for (auto& e : _taking)
             Recorder({unscaledNow, false, e, Key::Space});
         for (Key k : _pendingKeys)
             Recorder({unscaledNow, true, {}, k});
@@ -34,33 +86,17 @@ void Input::BeginFrame(double unscaledNow) {
     for (Key k : _pendingKeys)
         _down[size_t(k)] = true;
     _pendingKeys.clear();
-    if (!_multiTouch) {
-        // One finger at a time: the first one down owns the pointer until it lifts.
-        std::erase_if(_frame, [this](const PointerInput& e) {
-            bool owner = !_downPointers.empty() && _downPointers.front() == e.PointerId;
-            if (e.Kind == PointerInput::Type::Down && _downPointers.empty()) {
-                _downPointers.push_back(e.PointerId);
-                return false;
-            }
-            if (e.Kind == PointerInput::Type::Up && owner) _downPointers.clear();
-            return !owner;
-        });
-        _mostDown = _downPointers.empty() ? 0 : 1;
-    } else {
-        _mostDown = int(_downPointers.size());
-        for (auto& e : _frame) {
-            if (e.Kind == PointerInput::Type::Down &&
-                std::find(_downPointers.begin(), _downPointers.end(), e.PointerId) == _downPointers.end())
-                _downPointers.push_back(e.PointerId);
-            if (e.Kind == PointerInput::Type::Up) std::erase(_downPointers, e.PointerId);
-            _mostDown = std::max(_mostDown, int(_downPointers.size()));
-        }
+    // A pointer that does not move this frame has no motion, as a finger that stays still.
+    for (PointerState& p : _pointers)
+        p.Delta = Vec2(0.0f);
+    _mostDown = PointersDown();
+    for (const PointerInput& e : _taking) {
+        PointerSample sample;
+        if (!Take(e, unscaledNow, sample)) continue;
+        _frame.push_back(sample);
+        _mostDown = std::max(_mostDown, PointersDown());
     }
-    for (auto& e : _frame) {
-        _position = e.Position;
-        if (e.Kind == PointerInput::Type::Down) _pressed = true;
-        if (e.Kind == PointerInput::Type::Up) _pressed = false;
-    }
+    _taking.clear();
 }
 
 } // namespace Platform

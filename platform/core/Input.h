@@ -1,7 +1,9 @@
 #pragma once
 // Raw input of one frame: pointer events (mouse or touch) and key presses, queued by the host
 // (window, scripted replay) and consumed at the input step of the frame. Positions are in window
-// pixels with the origin at the bottom left.
+// pixels with the origin at the bottom left. The state of every pointer (where it is, how it
+// moved, where and when it was pressed) is kept here and nowhere else: the UI's pointer events
+// and the gestures above them read it.
 
 #include "platform/math/Math.h"
 
@@ -26,6 +28,21 @@ struct PointerInput {
     Vec2 Position{0.0f};
 };
 
+/// One pointer as its latest event left it.
+struct PointerState {
+    int PointerId = 0;
+    Vec2 Position{0.0f};
+    Vec2 Delta{0.0f}; // since the pointer's previous event; zero on a press, and on a frame it did not move
+    Vec2 PressPosition{0.0f};
+    double PressTime = 0.0; // unscaled seconds
+    bool Pressed = false;
+};
+
+/// A pointer event of this frame, with the pointer's state right after it.
+struct PointerSample : PointerState {
+    PointerInput::Type Kind = PointerInput::Type::Down;
+};
+
 class Input {
 public:
     // Host side.
@@ -44,12 +61,15 @@ public:
     void BeginFrame(double unscaledNow);
 
     // Frame side.
-    const std::vector<PointerInput>& PointerEvents() const { return _frame; }
+    /// This frame's pointer events in the order they came.
+    const std::vector<PointerSample>& PointerEvents() const { return _frame; }
+    /// A pointer's state after this frame's events; null for one never seen.
+    const PointerState* FindPointer(int pointerId) const;
     /// The key went down this frame.
     bool KeyDown(Key key) const { return _down[size_t(key)]; }
-    /// Latest pointer position and whether a pointer is pressed.
-    Vec2 PointerPosition() const { return _position; }
-    bool PointerPressed() const { return _pressed; }
+    /// The position of the pointer of the latest event, and whether it is pressed.
+    Vec2 PointerPosition() const;
+    bool PointerPressed() const;
 
     /// Most pointers held down at once at any moment of this frame (a three-finger tap reaches 3).
     int MostPointersDownThisFrame() const { return _mostDown; }
@@ -62,13 +82,19 @@ public:
     void SetScreenSize(Vec2 size) { _screen = size; }
 
 private:
-    std::vector<PointerInput> _pending, _frame;
+    /// Applies one event to its pointer; false when one-finger mode drops it.
+    bool Take(const PointerInput& event, double now, PointerSample& sample);
+    PointerState& Pointer(int pointerId);
+    int PointersDown() const;
+
+    std::vector<PointerInput> _pending, _taking;
+    std::vector<PointerSample> _frame;
     std::vector<Key> _pendingKeys;
     std::array<bool, size_t(Key::Count)> _down{};
-    Vec2 _position{0.0f};
-    bool _pressed = false;
+    std::vector<PointerState> _pointers; // every pointer seen, in the order first seen
+    int _latest = -1;                    // index of the pointer of the latest event
+    int _owner = -1;                     // one-finger mode: the pointer id that owns the touch
     bool _multiTouch = true;
-    std::vector<int> _downPointers;
     int _mostDown = 0;
     Vec2 _screen{540.0f, 960.0f};
 };

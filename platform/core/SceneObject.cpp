@@ -38,18 +38,16 @@ Behaviour& SceneObject::AddComponentDynamic(std::unique_ptr<Behaviour> behaviour
 }
 
 void SceneObject::OnParentChanged() {
-    Transform* parent = _transform.Parent();
-    if (parent) {
+    if (Transform* parent = _transform.Parent()) {
+        // The whole subtree follows its new root's scene; walked recursively rather than with a
+        // stack of its own, so re-parenting (a pooled spawn) allocates nothing.
         Scene* scene = parent->Object()._scene;
-        // The whole subtree follows its new root's scene.
-        std::vector<Transform*> stack{&_transform};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            t->Object()._scene = scene;
-            for (Transform* c : t->Children())
-                stack.push_back(c);
-        }
+        auto walk = [scene](auto& self, Transform& t) -> void {
+            t.Object()._scene = scene;
+            for (Transform* c : t.Children())
+                self(self, *c);
+        };
+        walk(walk, _transform);
     }
     if (IsAlive()) _engine->ActivationChanged(*this);
 }

@@ -48,11 +48,11 @@ dtCrowdAgentParams ParamsOf(NavAgent& a) {
 } // namespace
 
 NavigationWorld::NavigationWorld(Engine& engine) : _engine(engine), _corners(size_t(kMaxCorners) * 3) {
-    _engine.AddPhaseHook(this, kHookOrder);
+    _engine.AddSystem(this, kSystemOrder);
 }
 
 NavigationWorld::~NavigationWorld() {
-    _engine.RemovePhaseHook(this);
+    _engine.RemoveSystem(this);
     while (!_agents.empty())
         RemoveAgent(*_agents.back());
     while (!_obstacles.empty())
@@ -406,8 +406,8 @@ void NavigationWorld::PushOutOfObstacles() {
     }
 }
 
-void NavigationWorld::RunPhase(Phase phase) {
-    if (phase == Phase::Tick) Update(_engine.GetTime().DeltaTime());
+void NavigationWorld::OnTick() {
+    Update(_engine.GetTime().DeltaTime());
 }
 
 } // namespace Platform::Navigation

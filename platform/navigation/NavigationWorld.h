@@ -1,7 +1,7 @@
 #pragma once
-// The navigation of one engine: the current navigation mesh and the crowd of agents on it. Made on
-// first use through NavigationWorld::Of(engine). Agents move in the tick phase, in a phase hook
-// after the tick streams and tasks. Main thread only.
+// The navigation of one engine: the current navigation mesh and the crowd of agents on it. A service
+// made on first use through NavigationWorld::Of(engine), and a system: agents move in the tick
+// phase, after the tick streams and tasks. Main thread only.
 
 #include "platform/core/Engine.h"
 #include "platform/navigation/NavMesh.h"
@@ -25,17 +25,17 @@ struct BakeReport {
     std::string Error;
 };
 
-class NavigationWorld final : public EngineExtension, public PhaseHook {
+class NavigationWorld final : public EngineSystem {
 public:
     /// After the tick streams (100) and the tasks.
-    static constexpr int kHookOrder = 500;
+    static constexpr int kSystemOrder = 500;
 
     explicit NavigationWorld(Engine& engine);
     ~NavigationWorld() override;
     NavigationWorld(const NavigationWorld&) = delete;
     NavigationWorld& operator=(const NavigationWorld&) = delete;
 
-    static NavigationWorld& Of(Engine& engine) { return engine.Extension<NavigationWorld>(); }
+    static NavigationWorld& Of(Engine& engine) { return engine.Get<NavigationWorld>(); }
 
     /// Bakes a mesh from the static colliders under `root` and makes it current (agents are
     /// placed on it again). On failure logs an error naming the root and keeps the old mesh.
@@ -53,7 +53,7 @@ public:
     size_t AgentCount() const { return _agents.size(); }
     size_t ObstacleCount() const { return _obstacles.size(); }
 
-    void RunPhase(Phase phase) override;
+    void OnTick() override;
 
 private:
     friend class NavAgent;

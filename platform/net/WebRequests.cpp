@@ -8,7 +8,7 @@ namespace Platform::Net {
 
 WebRequests::WebRequests(Engine& engine) : _engine(engine) {
     _engine.SetService<WebRequests>(this);
-    _engine.AddModule(this);
+    _engine.AddSystem(this);
 }
 
 WebRequests::~WebRequests() {
@@ -21,7 +21,7 @@ void WebRequests::Detach() {
     for (auto& [id, weak] : _live)
         if (auto r = weak.lock()) r->_owner = nullptr;
     _live.clear();
-    _engine.RemoveModule(this);
+    _engine.RemoveSystem(this);
     if (_engine.Service<WebRequests>() == this) _engine.SetService<WebRequests>(nullptr);
 }
 

@@ -16,7 +16,7 @@ namespace Platform::Net {
 
 class WebRequest;
 
-class WebRequests : public EngineModule {
+class WebRequests : public EngineSystem {
 public:
     /// Registers itself as the engine's service and module; unregisters on destruction.
     explicit WebRequests(Engine& engine);

@@ -65,14 +65,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
     _dynamics->setForceUpdateAllAabbs(false);
     _dynamics->setGravity(ToBt(_settings.Gravity));
     _emptyShape = std::make_unique<btEmptyShape>();
-    _engine.AddModule(this);
-    _engine.SetService<PhysicsWorld>(this);
+    _engine.AddSystem(this, kSystemOrder);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    _engine.RemoveModule(this);
-    if (_engine.Service<PhysicsWorld>() == this) _engine.SetService<PhysicsWorld>(nullptr);
-    // Normally empty: the engine destroys its objects before its extensions.
+    _engine.RemoveSystem(this);
+    // Normally empty: the engine destroys its objects before the services it made.
     while (!_colliders.empty())
         RemoveCollider(*_colliders.back());
     while (!_bodies.empty())

@@ -1,9 +1,9 @@
 #pragma once
-// The physics world of one engine (Bullet). Made on first use through PhysicsWorld::Of(engine);
-// also reachable as engine.Service<PhysicsWorld>() once made. Main thread only.
+// The physics world of one engine (Bullet): a service made on first use through
+// PhysicsWorld::Of(engine), and a system. Main thread only.
 //
 // Each physics step of the frame (docs/ARCHITECTURE.md §3, step 2), after the behaviours'
-// OnPhysicsStep and the phase hooks:
+// OnPhysicsStep and the step work of the systems before it in the order:
 //   1. bring Bullet up to date: new, changed and removed colliders and bodies, layer changes,
 //      moved static colliders and triggers, kinematic bodies following their transforms, dynamic
 //      bodies whose transform code has set;
@@ -52,8 +52,10 @@ struct RaycastHit {
     template <class T> T* FindComponentInParent() const;
 };
 
-class PhysicsWorld final : public EngineExtension, public EngineModule {
+class PhysicsWorld final : public EngineSystem {
 public:
+    /// Late: the world steps after the step work of every other system (ragdoll joints included).
+    static constexpr int kSystemOrder = 200000;
     /// Longest cast; "unlimited" casts stop here.
     static constexpr float kMaxCastDistance = 10000.0f;
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -63,7 +65,7 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    static PhysicsWorld& Of(Engine& engine) { return engine.Extension<PhysicsWorld>(); }
+    static PhysicsWorld& Of(Engine& engine) { return engine.Get<PhysicsWorld>(); }
 
     const PhysicsSettings& Settings() const { return _settings; }
     /// New layer names, collision matrix and gravity; takes effect for everything at once.
@@ -95,7 +97,7 @@ public:
     /// For joints and tools built on top; do not add or remove our bodies through it.
     btDiscreteDynamicsWorld& BulletWorld() { return *_dynamics; }
 
-    // EngineModule
+    // EngineSystem
     void OnPhysicsStep(float dt) override;
     void OnAfterPhysicsStep() override;
     void OnAnimate() override;

@@ -41,8 +41,15 @@ void PhysicsWorld::SyncStructure() {
             for (const Transform* t = b->GetTransform().Parent(); t; t = t->Parent())
                 ++b->_depth;
         }
-        std::stable_sort(_bodies.begin(), _bodies.end(),
-                         [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
+        // Stable and in place (a sort with a scratch buffer would allocate at every pooled spawn);
+        // the list is nearly in order, so this is close to one pass.
+        for (size_t i = 1; i < _bodies.size(); ++i) {
+            RigidBody* body = _bodies[i];
+            size_t j = i;
+            for (; j > 0 && _bodies[j - 1]->_depth > body->_depth; --j)
+                _bodies[j] = _bodies[j - 1];
+            _bodies[j] = body;
+        }
     }
     if (_liveDirty) {
         // What each step visits: bodies out of the world, and their parts, are many and idle.

@@ -60,7 +60,7 @@ Renderer::Renderer(Engine& engine, std::unique_ptr<RenderBackend> backend)
       _trailMaterial(Material::Create(Shader::Trail(), "Default-Trail")),
       _blobMaterial(Material::Create(Shader::BlobShadow(), "Default-BlobShadow")) {
     engine.SetService<Renderer>(this);
-    engine.AddModule(this);
+    engine.AddSystem(this);
     std::vector<RenderComponent*> existing;
     engine.FindAllActive<RenderComponent>(existing);
     for (RenderComponent* c : existing)
@@ -75,7 +75,7 @@ Renderer::~Renderer() {
         }
         list.clear();
     }
-    _engine.RemoveModule(this);
+    _engine.RemoveSystem(this);
     if (_engine.Service<Renderer>() == this) _engine.SetService<Renderer>(nullptr);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's renderer: an EngineModule that draws the scene in OnRender from the world poses of
+// The engine's renderer: an EngineSystem that draws the scene in OnRender from the world poses of
 // its render components, through a backend (GL, or null when headless). It registers itself as
 // the engine's Renderer service; render components list themselves with it while active.
 //
@@ -43,7 +43,7 @@ struct GroundHit {
 using GroundProbe =
     std::function<bool(const Vec3& from, float maxDistance, const SceneObject& ignore, GroundHit& hit)>;
 
-class Renderer final : public EngineModule {
+class Renderer final : public EngineSystem {
 public:
     static constexpr uint32_t kMaxInstances = 1024; // per draw call
 

@@ -3,25 +3,11 @@
 namespace Platform::Rx {
 
 FrameStreams::FrameStreams(Engine& engine) : _engine(engine) {
-    _engine.AddPhaseHook(this, kFrameStreamsHookOrder);
+    _engine.AddSystem(this, kFrameStreamsOrder);
 }
 
 FrameStreams::~FrameStreams() {
-    _engine.RemovePhaseHook(this);
-}
-
-void FrameStreams::RunPhase(Phase phase) {
-    switch (phase) {
-    case Phase::PhysicsStep:
-        _physicsStep.OnNext();
-        break;
-    case Phase::Tick:
-        _tick.OnNext();
-        break;
-    case Phase::LateTick:
-        _lateTick.OnNext();
-        break;
-    }
+    _engine.RemoveSystem(this);
 }
 
 void FrameStreams::OnShutdown() {

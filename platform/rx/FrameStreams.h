@@ -1,8 +1,8 @@
 #pragma once
 // Streams driven by the frame loop of the current engine (never by threads). Each engine gets its
-// own FrameStreams, created on first use; its phase hook runs right after the behaviours of each
-// phase and before the task scheduler. Subscriptions to these streams are dropped when the engine
-// shuts down.
+// own FrameStreams, a service created on first use and a system that runs right after the
+// behaviours of each phase and before the task scheduler. Subscriptions to these streams are dropped when the
+// engine shuts down.
 
 #include "platform/core/Engine.h"
 #include "platform/rx/Subject.h"
@@ -10,20 +10,22 @@
 namespace Platform::Rx {
 
 /// Frame streams run before tasks in every phase.
-inline constexpr int kFrameStreamsHookOrder = 100;
+inline constexpr int kFrameStreamsOrder = 100;
 
-class FrameStreams final : public EngineExtension, public PhaseHook {
+class FrameStreams final : public EngineSystem {
 public:
     explicit FrameStreams(Engine& engine);
     ~FrameStreams() override;
 
-    static FrameStreams& Of(Engine& engine) { return engine.Extension<FrameStreams>(); }
+    static FrameStreams& Of(Engine& engine) { return engine.Get<FrameStreams>(); }
 
     Observable<Unit> Tick() const { return _tick; }
     Observable<Unit> LateTick() const { return _lateTick; }
     Observable<Unit> PhysicsStep() const { return _physicsStep; }
 
-    void RunPhase(Phase phase) override;
+    void OnPhysicsStep(float) override { _physicsStep.OnNext(); }
+    void OnTick() override { _tick.OnNext(); }
+    void OnLateTick() override { _lateTick.OnNext(); }
     void OnShutdown() override;
 
 private:

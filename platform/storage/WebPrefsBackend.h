@@ -32,7 +32,8 @@ bool DecodePrefs(const std::string& text, PrefsMap& out, std::string& error);
 
 class WebPrefsBackend final : public IPrefsBackend {
 public:
-    WebPrefsBackend(std::unique_ptr<KeyValueSlots> slots, std::string key = "ketch.prefs");
+    /// `key`: the one local-storage entry that holds every pref (the app names it).
+    WebPrefsBackend(std::unique_ptr<KeyValueSlots> slots, std::string key);
     PrefsMap Load() override;
     bool Store(const PrefsMap& entries) override;
     std::string Location() const override { return "local storage '" + _key + "'"; }

@@ -9,24 +9,17 @@ using Detail::ScheduledWait;
 
 TaskScheduler::TaskScheduler(Engine& engine) : _engine(engine) {
     _end.Marker = _cursor.Marker = true;
-    _engine.AddPhaseHook(this, kTasksHookOrder);
+    _engine.AddSystem(this, kTasksOrder);
 }
 
 TaskScheduler::~TaskScheduler() {
     OnShutdown();
-    _engine.RemovePhaseHook(this);
+    _engine.RemoveSystem(this);
 }
 
 TaskScheduler& TaskScheduler::Current() {
     if (!Engine::HasCurrent()) throw std::logic_error("No engine is running to resume the wait");
     return Of(Engine::Current());
-}
-
-void TaskScheduler::RunPhase(Phase phase) {
-    if (phase == Phase::Tick)
-        Run(_tick);
-    else if (phase == Phase::PhysicsStep)
-        Run(_physics);
 }
 
 void TaskScheduler::Run(Detail::List& list) {

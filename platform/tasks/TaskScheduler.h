@@ -1,8 +1,8 @@
 #pragma once
 // The per-engine owner of waits on the frame loop: tasks and routines waiting for the next frame, a
-// delay or a condition (checked in the tick phase) or for the next physics step. Its phase hook runs
-// after the behaviours and the frame streams of each phase. Waits are checked in the order they
-// began; a wait that begins while the scheduler runs is checked from the next pass. At shutdown
+// delay or a condition (checked in the tick phase) or for the next physics step. A service made on first use
+// and a system that runs after the behaviours and the frame streams of each phase. Waits are checked in the
+// order they began; a wait that begins while the scheduler runs is checked from the next pass. At shutdown
 // every wait is abandoned: the waiting coroutines are destroyed without resuming.
 
 #include "platform/core/Engine.h"
@@ -11,7 +11,7 @@
 namespace Platform::Tasks {
 
 /// Tasks run after the frame streams of each phase.
-inline constexpr int kTasksHookOrder = 200;
+inline constexpr int kTasksOrder = 200;
 
 class TaskScheduler;
 
@@ -30,12 +30,12 @@ protected:
 };
 } // namespace Detail
 
-class TaskScheduler final : public EngineExtension, public PhaseHook {
+class TaskScheduler final : public EngineSystem {
 public:
     explicit TaskScheduler(Engine& engine);
     ~TaskScheduler() override;
 
-    static TaskScheduler& Of(Engine& engine) { return engine.Extension<TaskScheduler>(); }
+    static TaskScheduler& Of(Engine& engine) { return engine.Get<TaskScheduler>(); }
     /// The current engine's scheduler; throws std::logic_error when no engine runs.
     static TaskScheduler& Current();
 
@@ -43,7 +43,8 @@ public:
     void WaitForTick(Detail::ScheduledWait& wait) { _tick.PushBack(wait); }
     void WaitForPhysicsStep(Detail::ScheduledWait& wait) { _physics.PushBack(wait); }
 
-    void RunPhase(Phase phase) override;
+    void OnPhysicsStep(float) override { Run(_physics); }
+    void OnTick() override { Run(_tick); }
     void OnShutdown() override;
 
 private:

@@ -1,24 +1,21 @@
 #pragma once
 // Pointer events as the UI routes them, and the handler interfaces a behaviour implements to
 // receive them. One PointerEventData lives for a whole touch and is updated in place, so holding
-// on to it gives the touch's latest data. Positions are screen pixels, origin bottom-left.
+// on to it gives the touch's latest data. Its pointer part (position, motion, press) is the
+// engine input's own state of that pointer, taken as each event is routed; the rest is the UI's
+// routing. Positions are screen pixels, origin bottom-left.
 
+#include "platform/core/Input.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 
 namespace Platform::UI {
 
-class PointerEventData {
+class PointerEventData : public PointerState {
 public:
-    int PointerId = 0;
-    Vec2 Position{0.0f};
-    Vec2 Delta{0.0f}; // movement since the previous event; zero on a frame the touch did not move
-    Vec2 PressPosition{0.0f};
     bool Dragging = false;
-    bool Pressed = false;
     bool EligibleForClick = false;
-    double PressTime = 0.0;        // unscaled
     Ref<SceneObject> PointerEnter; // the object under the pointer
     Ref<SceneObject> PointerPress; // the receiver of down/up/click
     Ref<SceneObject> PointerDrag;  // the receiver of the drag events

@@ -23,6 +23,19 @@ void RectTransform::Stretch() {
     SizeDelta = Vec2(0.0f);
 }
 
+Vec2 RectTransform::AnchoredPositionAt(Vec2 canvasPoint) const {
+    const Transform* parentTransform = GetTransform().Parent();
+    const auto* parent = parentTransform ? parentTransform->Object().GetComponent<RectTransform>() : nullptr;
+    if (!parent) return AnchoredPosition;
+    const Vec2 scale = parent->CanvasScale();
+    if (scale.x == 0.0f || scale.y == 0.0f) return AnchoredPosition;
+    // The point in the parent's unscaled units from its lower-left corner, less the anchor
+    // reference point (Layout in reverse).
+    const Vec2 local = (canvasPoint - parent->CanvasRect().Min) / scale;
+    const Vec2 size = parent->LocalRect().Size();
+    return local - (AnchorMin + (AnchorMax - AnchorMin) * Pivot) * size;
+}
+
 void RectTransform::Layout(const UIRect& parent, Vec2 parentOrigin, Vec2 parentScale) {
     // Everything below is in the parent's unscaled units, relative to the parent's pivot.
     Vec2 parentSize = parent.Size();

@@ -46,6 +46,10 @@ public:
     /// After layout: where the pivot is, in root-canvas units.
     Vec2 CanvasPivot() const { return _canvasPivot; }
 
+    /// The anchored position that puts the pivot at a point in root-canvas units, by the parent's
+    /// last layout (unchanged without a laid-out parent).
+    Vec2 AnchoredPositionAt(Vec2 canvasPoint) const;
+
     /// Lays this element out in a parent rectangle given in the parent's own unscaled units, with
     /// the parent's canvas placement (origin and scale). Used by the UI system.
     void Layout(const UIRect& parentLocal, Vec2 parentOrigin, Vec2 parentScale);

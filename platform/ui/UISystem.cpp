@@ -39,12 +39,12 @@ template <class T, class F> void Send(SceneObject* target, F&& call) {
 UISystem::UISystem(Engine& engine, std::string defaultFontPath)
     : _engine(engine), _defaultFontPath(std::move(defaultFontPath)) {
     _engine.SetService<UISystem>(this);
-    _engine.AddModule(this);
+    _engine.AddSystem(this);
     _engine.FindAllActive<Canvas>(_canvases);
 }
 
 UISystem::~UISystem() {
-    _engine.RemoveModule(this);
+    _engine.RemoveSystem(this);
     if (_engine.Service<UISystem>() == this) _engine.SetService<UISystem>(nullptr);
 }
 
@@ -77,6 +77,15 @@ Vec2 UISystem::ScreenSize() const {
 
 float UISystem::ScaleFactor(const Canvas& root) const {
     return root.ScaleFactorFor(ScreenSize());
+}
+
+Vec2 UISystem::ScreenToCanvas(Canvas& canvas, Vec2 screenPoint) const {
+    const float scale = ScaleFactor(canvas.Root());
+    return scale > 0.0f ? screenPoint / scale : screenPoint;
+}
+
+Vec2 UISystem::CanvasToScreen(Canvas& canvas, Vec2 canvasPoint) const {
+    return canvasPoint * ScaleFactor(canvas.Root());
 }
 
 const Font* UISystem::GetFont(const std::string& path) {
@@ -246,18 +255,20 @@ SceneObject* UISystem::HitTest(Vec2 screen) {
 }
 
 void UISystem::OnInput() {
-    const auto& events = _engine.GetInput().PointerEvents();
-    // A held touch that did not move this frame has no motion, as a finger that stays still.
+    const Input& input = _engine.GetInput();
+    const auto& events = input.PointerEvents();
+    // A touch that did not move this frame reads the input's state of it (no motion).
     for (auto& [pointerId, data] : _pointers) {
         const int id = pointerId; // a plain name for the lambda (older compilers cannot capture bindings)
         bool moved = std::any_of(events.begin(), events.end(),
-                                 [&](const PointerInput& e) { return e.PointerId == id; });
-        if (data.Pressed && !moved) data.Delta = Vec2(0.0f);
+                                 [&](const PointerSample& e) { return e.PointerId == id; });
+        if (const PointerState* state = input.FindPointer(id); state && !moved)
+            static_cast<PointerState&>(data) = *state;
     }
     if (events.empty()) return;
     // Touches go by the last frame's layout (what was on screen); before any, lay out now.
     if (_builtFrame == 0) Build(false);
-    for (const PointerInput& e : events)
+    for (const PointerSample& e : events)
         Route(e);
 }
 
@@ -267,10 +278,9 @@ PointerEventData& UISystem::PointerData(int id) {
     return d;
 }
 
-void UISystem::Route(const PointerInput& input) {
+void UISystem::Route(const PointerSample& input) {
     PointerEventData& e = PointerData(input.PointerId);
-    e.Delta = input.Position - e.Position;
-    e.Position = input.Position;
+    static_cast<PointerState&>(e) = input;
     SceneObject* hit = HitTest(input.Position);
 
     // Enter and exit follow the object under the pointer.
@@ -285,12 +295,8 @@ void UISystem::Route(const PointerInput& input) {
 
     switch (input.Kind) {
     case PointerInput::Type::Down: {
-        e.PressPosition = input.Position;
-        e.Delta = Vec2(0.0f);
-        e.Pressed = true;
         e.Dragging = false;
         e.EligibleForClick = true;
-        e.PressTime = _engine.GetTime().UnscaledTotalTime();
         e.RawPointerPress = Ref<SceneObject>(hit);
         SceneObject* press = hit ? HandlerObject<IPointerDownHandler>(hit) : nullptr;
         SceneObject* click = hit ? HandlerObject<IPointerClickHandler>(hit) : nullptr;
@@ -323,7 +329,6 @@ void UISystem::Route(const PointerInput& input) {
             Send<IPointerClickHandler>(press, [&](auto& h) { h.OnPointerClick(e); });
         if (e.Dragging) Send<IEndDragHandler>(e.PointerDrag.Get(), [&](auto& h) { h.OnEndDrag(e); });
         e.Dragging = false;
-        e.Pressed = false;
         e.EligibleForClick = false;
         e.PointerPress.Reset();
         e.PointerDrag.Reset();

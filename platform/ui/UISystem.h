@@ -32,7 +32,7 @@ struct CanvasDraw {
     UIMesh Mesh; // world-space canvases carry canvas units to world in Mesh.WorldMatrix
 };
 
-class UISystem final : public EngineModule {
+class UISystem final : public EngineSystem {
 public:
     static constexpr float kDragThreshold = 10.0f; // pixels
 
@@ -57,6 +57,10 @@ public:
     SceneObject* HitTest(Vec2 screenPoint);
     /// Screen pixels per canvas unit of a root canvas.
     float ScaleFactor(const Canvas& root) const;
+    /// Screen pixels (what input reports) to the units of a canvas's root and back: the one
+    /// conversion between where a pointer is and where the UI lays out, at the current screen size.
+    Vec2 ScreenToCanvas(Canvas& canvas, Vec2 screenPoint) const;
+    Vec2 CanvasToScreen(Canvas& canvas, Vec2 canvasPoint) const;
     Vec2 ScreenSize() const;
 
     /// Fonts by path, loaded once; the default font for an empty path.
@@ -86,7 +90,7 @@ private:
     void LayoutTree(Transform& node, const UIRect& parentLocal, Vec2 origin, Vec2 scale);
     void CollectDraw(Transform& node, float alpha, bool blocks, bool hittable, UIMesh* mesh,
                      RootState& state);
-    void Route(const PointerInput& input);
+    void Route(const PointerSample& input);
     PointerEventData& PointerData(int id);
 
     Engine& _engine;

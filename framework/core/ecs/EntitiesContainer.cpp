@@ -4,15 +4,13 @@
 
 namespace Loomwork::Core::ECS {
 
-class EntitiesContainer::LateTickPass final : public Platform::PhaseHook {
+class EntitiesContainer::LateTickPass final : public Platform::EngineSystem {
 public:
     LateTickPass(EntitiesContainer& owner, Platform::Engine& engine) : _owner(owner), _engine(engine) {
-        _engine.AddPhaseHook(this, kEntitiesHookOrder);
+        _engine.AddSystem(this, kEntitiesOrder);
     }
-    ~LateTickPass() override { _engine.RemovePhaseHook(this); }
-    void RunPhase(Platform::Phase phase) override {
-        if (phase == Platform::Phase::LateTick) _owner.RunLateTickPass();
-    }
+    ~LateTickPass() override { _engine.RemoveSystem(this); }
+    void OnLateTick() override { _owner.RunLateTickPass(); }
 
 private:
     EntitiesContainer& _owner;

@@ -14,8 +14,8 @@ namespace Loomwork::Core::ECS {
 class Entity;
 
 /// The entities' late-tick update runs after the OnLateTick handlers and before the late-tick
-/// streams (Platform::Rx::kFrameStreamsHookOrder).
-inline constexpr int kEntitiesHookOrder = 50;
+/// streams (Platform::Rx::kFrameStreamsOrder).
+inline constexpr int kEntitiesOrder = 50;
 
 class EntitiesContainer final : public Singleton<EntitiesContainer> {
 public:

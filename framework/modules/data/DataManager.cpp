@@ -12,7 +12,7 @@ namespace Loomwork::Modules::Data::Detail {
 namespace {
 
 /// The store of an engine that was given none.
-class MemoryPrefs final : public Platform::EngineExtension {
+class MemoryPrefs final {
 public:
     explicit MemoryPrefs(Platform::Engine&)
         : Store(std::make_unique<Platform::Storage::MemoryPrefsBackend>()) {
@@ -26,7 +26,7 @@ public:
 Platform::Storage::PrefsStore& PrefsOf(const Platform::Behaviour& owner) {
     Platform::Engine& engine = owner.Object().GetEngine();
     if (auto* prefs = engine.Service<Platform::Storage::PrefsStore>()) return *prefs;
-    return engine.Extension<MemoryPrefs>().Store;
+    return engine.Get<MemoryPrefs>().Store;
 }
 
 bool ReadBool(const Platform::Storage::PrefsStore& prefs, std::string_view key, bool valueIfAbsent) {

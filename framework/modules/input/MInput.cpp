@@ -253,11 +253,10 @@ void MInput::BindHold(InputSurface& s) {
 }
 
 void MInput::BindTap(InputSurface& s) {
-    s.PointerDown.Subscribe([this](Event) { _pressRealTime = GameTime().UnscaledTotalTime(); })
-        .AddTo(LifetimeDisposables);
+    // The press's real time is the pointer's own (the engine input notes it at the press).
     s.PointerUp
         .Subscribe([this](Event e) {
-            if (GameTime().UnscaledTotalTime() - _pressRealTime > _tapMaxHoldTime + 1e-6) return;
+            if (GameTime().UnscaledTotalTime() - e->PressTime > _tapMaxHoldTime + 1e-6) return;
             Vec2 p = e->Position;
             OnTap.OnNext();
             OnTapWithPosition.OnNext(p);

@@ -107,8 +107,7 @@ private:
     size_t _lookBackFirst = 0, _lookBackCount = 0;
     Event _swipeTouch = nullptr; // the held touch whose strokes are checked each frame
 
-    // Tap and hold.
-    double _pressRealTime = 0.0;
+    // Hold.
     double _pressGameTime = 0.0;
     // Joysticks and movement.
     Vec2 _staticAnchor{0.0f};

@@ -1,9 +1,10 @@
 #include "framework/modules/pool/PoolReturners.h"
 
-#include "framework/core/CorCol.h"
 #include "framework/core/managers/Managers.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/rx/FrameStreams.h"
+
+#include <limits>
 
 namespace Loomwork::Modules::Pool {
 
@@ -31,13 +32,14 @@ void PoolParticleReturner::OnFirstTick() {
 }
 
 void PoolParticleReturner::OnActivate() {
-    Ref<PoolParticleReturner> self(this);
-    _return = Tasks::StartRoutine(*this, Core::CorCol::DelayAction(ReturnDelay(), [self] {
-        auto* me = self.Get();
-        if (!me) return;
-        MPool* pool = me->_mPool ? me->_mPool.Get() : Core::ManagersCore::Managers::Resolve<MPool>();
-        if (pool) pool->Despawn(me->Object());
-    }));
+    _returnAt = GameTime().TotalTime() + double(ReturnDelay());
+}
+
+void PoolParticleReturner::OnTick() {
+    if (GameTime().TotalTime() + 1e-6 < _returnAt) return;
+    _returnAt = std::numeric_limits<double>::infinity(); // once per activation
+    MPool* pool = _mPool ? _mPool.Get() : Core::ManagersCore::Managers::Resolve<MPool>();
+    if (pool) pool->Despawn(Object());
 }
 
 void DespawnInTime::Describe(Assets::Fields<DespawnInTime>& f) {
@@ -45,19 +47,13 @@ void DespawnInTime::Describe(Assets::Fields<DespawnInTime>& f) {
 }
 
 void DespawnInTime::OnActivate() {
-    _timerDisposable.Clear();
-    Ref<DespawnInTime> self(this);
-    Rx::Timer(_despawnTime, Clock::Scaled)
-        .Subscribe([self] {
-            auto* me = self.Get();
-            if (!me) return;
-            if (auto* pool = Core::ManagersCore::Managers::Resolve<MPool>()) pool->Despawn(me->Object());
-        })
-        .AddTo(_timerDisposable);
+    _despawnAt = GameTime().TotalTime() + double(_despawnTime);
 }
 
-void DespawnInTime::OnDeactivate() {
-    _timerDisposable.Clear();
+void DespawnInTime::OnTick() {
+    if (GameTime().TotalTime() + 1e-6 < _despawnAt) return;
+    _despawnAt = std::numeric_limits<double>::infinity(); // once per activation
+    if (auto* pool = Core::ManagersCore::Managers::Resolve<MPool>()) pool->Despawn(Object());
 }
 
 } // namespace Loomwork::Modules::Pool

@@ -1,12 +1,11 @@
 #pragma once
 // Behaviours that hand a pooled object back on their own: PoolParticleReturner when its particle
-// effect has finished, DespawnInTime a fixed time after activation. Both count game time.
+// effect has finished, DespawnInTime a fixed time after activation. Both count game time, checked
+// each frame against the time they are due, so a spawn costs no timer or routine.
 
 #include "framework/core/MBWithLog.h"
 #include "framework/modules/pool/MPool.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/rx/DisposableBag.h"
-#include "platform/tasks/Routine.h"
 
 namespace Loomwork::Modules::Pool {
 
@@ -18,6 +17,7 @@ public:
     void OnCreate() override;
     void OnFirstTick() override;
     void OnActivate() override;
+    void OnTick() override;
 
     static void Describe(Platform::Assets::Fields<PoolParticleReturner>& f);
 
@@ -27,20 +27,20 @@ private:
     bool _overrideReturnTime = false;
     float _returnTime = 0.0f;
     Platform::Ref<MPool> _mPool;
-    Platform::Tasks::RoutineHandle _return;
+    double _returnAt = 0.0; // game time
 };
 
 class DespawnInTime : public Core::MBWithLog {
 public:
     void OnActivate() override;
-    void OnDeactivate() override;
+    void OnTick() override;
 
     static void Describe(Platform::Assets::Fields<DespawnInTime>& f);
 
 private:
     friend struct PoolReturnerSettings;
     float _despawnTime = 2.0f;
-    Platform::Rx::DisposableBag _timerDisposable;
+    double _despawnAt = 0.0; // game time
 };
 
 } // namespace Loomwork::Modules::Pool

@@ -58,18 +58,13 @@ TEST(PlayerMovementTest, ATouchMovesTheBodyInTheStepsOfItsOwnFrame) {
     RunScene s;
     ASSERT_NEAR(glm::length(s.Velocity()), 0.0f, 1e-4f);
     // The stick changes where a touch would: at the start of the frame, before the steps.
-    bool pushed = false;
-    s.rt.GetEngine().FrameStarted = [&](Engine&) {
-        if (!pushed) s.Stick({0, 1});
-        pushed = true;
-    };
+    Vec2 stick{0, 1};
+    FrameStartCallback touch(s.rt.GetEngine(), [&](Engine&) { s.Stick(stick); });
     s.rt.Step(1, 0.02f); // exactly one physics step
-    s.rt.GetEngine().FrameStarted = nullptr;
     EXPECT_NEAR(glm::length(RunScene::Flat(s.Velocity())), 5.0f, 1e-3f);
     // Letting go stops it in the same frame too.
-    s.rt.GetEngine().FrameStarted = [&](Engine&) { s.Stick({0, 0}); };
+    stick = {0, 0};
     s.rt.Step(1, 0.02f);
-    s.rt.GetEngine().FrameStarted = nullptr;
     EXPECT_NEAR(glm::length(RunScene::Flat(s.Velocity())), 0.0f, 1e-4f);
 }
 

@@ -33,9 +33,8 @@ TEST(InputScriptTest, EventsReachTheFrameWhoseTimeIsDueAndReplayAsRecorded) {
         InputScript input;
         std::string error;
         ASSERT_TRUE(input.Parse(script, "test", error)) << error;
-        rt.GetEngine().FrameStarted = [&](Engine& e) {
-            input.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
-        };
+        FrameStartCallback feed(
+            rt.GetEngine(), [&](Engine& e) { input.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime()); });
         recording.Attach(rt.GetEngine().GetInput());
         auto& log = rt.Create("Log").AddComponent<FrameLog>();
         rt.Step(40);
@@ -50,9 +49,8 @@ TEST(InputScriptTest, EventsReachTheFrameWhoseTimeIsDueAndReplayAsRecorded) {
     for (auto& e : recording.Events())
         replay.Add(e);
     TestRuntime rt;
-    rt.GetEngine().FrameStarted = [&](Engine& e) {
-        replay.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime());
-    };
+    FrameStartCallback feed(rt.GetEngine(),
+                            [&](Engine& e) { replay.Feed(e.GetInput(), e.GetTime().UnscaledTotalTime()); });
     auto& log = rt.Create("Log").AddComponent<FrameLog>();
     rt.Step(40);
     EXPECT_EQ(log.seen, first);

@@ -39,4 +39,38 @@ TEST(InputTest, ThreeFingersDownAreCountedAndOneFingerModeKeepsTheFirst) {
         << "once the first lifts, the next finger down owns the pointer";
 }
 
+TEST(InputTest, EachPointerKeepsItsPositionMotionAndPress) {
+    Input input;
+    input.PushPointer({Type::Down, 1, {10, 10}});
+    input.BeginFrame(0.5);
+    const PointerState* p = input.FindPointer(1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Pressed);
+    EXPECT_EQ(p->PressPosition, Vec2(10, 10));
+    EXPECT_EQ(p->PressTime, 0.5);
+    EXPECT_EQ(p->Delta, Vec2(0.0f));
+
+    // Two moves in one frame: each event carries the state right after it.
+    input.PushPointer({Type::Move, 1, {20, 15}});
+    input.PushPointer({Type::Move, 1, {30, 15}});
+    input.BeginFrame(0.6);
+    ASSERT_EQ(input.PointerEvents().size(), 2u);
+    EXPECT_EQ(input.PointerEvents()[0].Delta, Vec2(10, 5));
+    EXPECT_EQ(input.PointerEvents()[1].Delta, Vec2(10, 0));
+    EXPECT_EQ(input.PointerEvents()[1].PressPosition, Vec2(10, 10));
+    EXPECT_EQ(input.PointerPosition(), Vec2(30, 15));
+
+    input.BeginFrame(0.7); // a finger that stays still has no motion
+    EXPECT_EQ(p->Delta, Vec2(0.0f));
+    EXPECT_EQ(p->Position, Vec2(30, 15));
+    EXPECT_TRUE(input.PointerPressed());
+
+    input.PushPointer({Type::Up, 1, {31, 15}});
+    input.BeginFrame(0.8);
+    EXPECT_FALSE(p->Pressed);
+    EXPECT_EQ(p->Delta, Vec2(1, 0));
+    EXPECT_EQ(p->PressTime, 0.5) << "the press is kept until the next one";
+    EXPECT_EQ(input.FindPointer(2), nullptr);
+}
+
 } // namespace

@@ -28,13 +28,13 @@ struct MapSlots final : KeyValueSlots {
 TEST(WebPrefsBackend, EntriesOfEveryKindComeBackAfterAReload) {
     std::map<std::string, std::string> page;
     {
-        PrefsStore prefs(std::make_unique<WebPrefsBackend>(std::make_unique<MapSlots>(page)));
+        PrefsStore prefs(std::make_unique<WebPrefsBackend>(std::make_unique<MapSlots>(page), "ketch.prefs"));
         prefs.SetInt("Level", 3);
         prefs.SetFloat("Volume", 0.1f);
         prefs.SetString("Name", "quote \" and ünïcode");
         ASSERT_TRUE(prefs.Save());
     }
-    PrefsStore again(std::make_unique<WebPrefsBackend>(std::make_unique<MapSlots>(page)));
+    PrefsStore again(std::make_unique<WebPrefsBackend>(std::make_unique<MapSlots>(page), "ketch.prefs"));
     EXPECT_EQ(again.GetInt("Level"), 3);
     EXPECT_FLOAT_EQ(again.GetFloat("Volume"), 0.1f);
     EXPECT_EQ(again.GetString("Name"), "quote \" and ünïcode");
@@ -44,7 +44,7 @@ TEST(WebPrefsBackend, AFailedWriteKeepsWhatWasSaved) {
     std::map<std::string, std::string> page;
     auto slots = std::make_unique<MapSlots>(page);
     MapSlots* raw = slots.get();
-    WebPrefsBackend backend(std::move(slots));
+    WebPrefsBackend backend(std::move(slots), "ketch.prefs");
     ASSERT_TRUE(backend.Store({{"Level", 2}}));
     raw->full = true;
     EXPECT_FALSE(backend.Store({{"Level", 5}, {"Money", 10}}));
@@ -56,7 +56,7 @@ TEST(WebPrefsBackend, TextThatIsNotPrefsIsSetAsideAndTheStoreStartsEmpty) {
     for (const char* damaged : {"{\"Level\": {\"i\": 1", "[1,2]", "{\"Level\": 3}",
                                 "{\"Level\": {\"i\": \"x\"}}", "{\"Level\": {\"q\": 1}}"}) {
         std::map<std::string, std::string> page{{"ketch.prefs", damaged}};
-        WebPrefsBackend backend(std::make_unique<MapSlots>(page));
+        WebPrefsBackend backend(std::make_unique<MapSlots>(page), "ketch.prefs");
         EXPECT_TRUE(backend.Load().empty()) << damaged;
         EXPECT_EQ(page["ketch.prefs.damaged"], damaged);
         EXPECT_EQ(page["ketch.prefs"], damaged) << "kept until the next save replaces it";

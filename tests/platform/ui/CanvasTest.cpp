@@ -90,6 +90,34 @@ TEST(CanvasTest, NestingScaleAndScaler) {
     EXPECT_FLOAT_EQ(f.canvas.ScaleFactorFor({960, 540}), 0.5f);
 }
 
+TEST(CanvasTest, AScreenPointBecomesTheAnchoredPositionThatPutsThePivotUnderIt) {
+    struct Case {
+        const char* name;
+        Vec2 amin, amax, pivot;
+        float parentScale;
+    };
+    const Case cases[] = {
+        {"point anchor in the middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, 1.0f},
+        {"corner anchor, corner pivot", {0, 0}, {0, 0}, {0, 0}, 1.0f},
+        {"stretched, off-centre pivot", {0.2f, 0.1f}, {0.8f, 0.4f}, {0.25f, 0.75f}, 1.0f},
+        {"inside a shrunk parent", {1, 0}, {1, 0}, {0.5f, 0.5f}, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIFixture f({540, 960}); // half the reference: a canvas unit is half a pixel
+        auto& parent =
+            f.Element("Parent", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.3f, 0.6f}, {40, -70}, {600, 800});
+        parent.GetTransform().SetLocalScale(Vec3(c.parentScale));
+        auto& e = f.Element("E", &parent.GetTransform(), c.amin, c.amax, c.pivot, {0, 0}, {80, 80});
+        f.ui.Layout();
+        const Vec2 screen{200, 610};
+        e.AnchoredPosition = e.AnchoredPositionAt(f.ui.ScreenToCanvas(f.canvas, screen));
+        f.ui.Layout();
+        const Vec2 pivotOnScreen = f.ui.CanvasToScreen(f.canvas, e.CanvasPivot());
+        EXPECT_NEAR(glm::distance(pivotOnScreen, screen), 0.0f, 1e-3f);
+    }
+}
+
 struct Receiver : Behaviour,
                   IPointerDownHandler,
                   IPointerUpHandler,
