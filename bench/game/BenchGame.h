@@ -1,6 +1,6 @@
 #pragma once
-// The game as `ketch --headless --autoplay --level NAME` runs it, in process, for the game's
-// benchmarks, and the thread CPU clock they time frames with.
+// The game as `ketch --headless --autoplay --level NAME` runs it, in process, for the jump's
+// benchmark, and the thread CPU clock it times frames with.
 
 #include "game/app/AppParameters.h"
 #include "game/boot/AutoPlayer.h"
