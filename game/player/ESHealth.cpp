@@ -4,6 +4,7 @@
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerIndicators.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/CPlayerView.h"
 #include "game/player/CTarget.h"
 #include "game/player/CombatEvents.h"
@@ -106,6 +107,7 @@ void ESDeath::Die(Entity& entity) {
     disable(static_cast<Components::CTargeting*>(nullptr));
     disable(static_cast<Components::CBulletShooter*>(nullptr));
     disable(static_cast<Components::CPlayerView*>(nullptr));
+    disable(static_cast<Components::CPlayerShotJump*>(nullptr));
     disable(static_cast<Components::CPlayerMovement*>(nullptr));
     if (auto* ragdoll = entity.EComponent<CRagdoll>()) ragdoll->ActiveRagdoll.SetValue(true);
 
