@@ -15,6 +15,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ketch::Bench {
@@ -36,6 +37,7 @@ struct Game {
     Platform::Device::DesktopDevice device{true, "com.ketchstudio.ketch", 540, 960};
     Ketch::Testing::GameContent content{rt.GetEngine()};
     Ketch::Boot::AutoPlayer player;
+    std::optional<Platform::FrameStartCallback> play; // the built-in player's touches
     int bots = 0;
 
     explicit Game(const char* level) {
@@ -44,7 +46,7 @@ struct Game {
         engine.SetService(&prefs);
         engine.SetService<Platform::Device::DeviceServices>(&device);
         engine.GetInput().SetScreenSize({540, 960});
-        engine.FrameStarted = [this](Platform::Engine& e) { player.Step(e); };
+        play.emplace(engine, [this](Platform::Engine& e) { player.Step(e); });
         engine.LoadSceneNow("Loading");
         rt.Step(kWarmUp);
         // Alive bots after the warm-up (some may be down already).

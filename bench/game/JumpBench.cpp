@@ -52,7 +52,7 @@ struct JumpGame {
 
     JumpGame() {
         // The bench's own finger from here on.
-        rt.GetEngine().FrameStarted = {};
+        game.play.reset();
         rt.GetEngine().GetInput().PushPointer({PointerInput::Type::Up, 7, {270, 270}}); // the built-in one's
         rt.Step(2);
     }
