@@ -72,8 +72,8 @@ void DebugOverlay::Draw(const Input& input, float frameMilliseconds, int drawCal
     io.DisplaySize = ImVec2(screen.x, screen.y);
     io.DeltaTime = std::max(frameMilliseconds, 1.0f) / 1000.0f;
     const Vec2 at = input.PointerPosition();
-    io.AddMousePosEvent(at.x, screen.y - at.y);
-    io.AddMouseButtonEvent(0, input.PointerPressed());
+    io.MousePos = ImVec2(at.x, screen.y - at.y);
+    io.MouseDown[0] = input.PointerPressed();
 #else
     ImGui_ImplGlfw_NewFrame();
 #endif
