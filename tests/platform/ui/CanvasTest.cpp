@@ -260,24 +260,29 @@ TEST(CanvasTest, BakedAtlasFileLaysOutTextAsTheBake) {
 TEST(CanvasTest, DamagedOrForeignAtlasFileIsBakedAfresh) {
     Testing::TempDir dir;
     std::string error;
-    const std::string other = (dir / "Other.ttf").string();
-    std::filesystem::copy_file(std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans.ttf", other);
-    auto otherFont = Font::Bake(other, error);
-    ASSERT_TRUE(otherFont) << error;
-    ASSERT_TRUE(otherFont->SaveAtlas(Font::AtlasPathFor(other), error)) << error;
-    std::ifstream in(Font::AtlasPathFor(other), std::ios::binary);
-    const std::string good((std::istreambuf_iterator<char>(in)), {});
+    auto atlasOf = [&](const std::string& font) {
+        const std::string ttf = (dir / std::filesystem::path(font).filename().string()).string();
+        std::filesystem::copy_file(font, ttf);
+        auto baked = Font::Bake(ttf, error);
+        EXPECT_TRUE(baked && baked->SaveAtlas(Font::AtlasPathFor(ttf), error)) << error;
+        std::ifstream in(Font::AtlasPathFor(ttf), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string own = atlasOf(kFont);
+    const std::string other = atlasOf(std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans.ttf");
+    ASSERT_FALSE(own.empty());
 
     struct Case {
         const char* name;
         std::string bytes;
         const char* why;
+        bool loadsAlone; // without the font file beside it to tell
     };
     const Case cases[] = {
-        {"another font's", good, "baked from another font"},
-        {"cut short", good.substr(0, good.size() / 2), "damaged"},
-        {"header only", good.substr(0, 40), "damaged"},
-        {"not an atlas", "{\"json\": true}", "not a font atlas"},
+        {"another font's", other, "baked from another font", true},
+        {"cut short", own.substr(0, own.size() / 2), "damaged", false},
+        {"header only", own.substr(0, 40), "damaged", false},
+        {"not an atlas", "{\"json\": true}", "not a font atlas", false},
     };
     Log::StartCapture();
     for (const Case& c : cases) {
@@ -291,10 +296,11 @@ TEST(CanvasTest, DamagedOrForeignAtlasFileIsBakedAfresh) {
         EXPECT_FALSE(font->FromAtlas());
         EXPECT_EQ(Log::CountCaptured(LogLevel::Warning, Font::AtlasPathFor(ttf)), 1u);
         EXPECT_EQ(Log::CountCaptured(LogLevel::Warning, c.why), 1u);
-        // Without the font to fall back on, the reason is the error.
+        // Without the font to fall back on, a damaged atlas is the error.
         std::filesystem::remove(ttf);
-        EXPECT_EQ(Font::Load(ttf, error), nullptr);
-        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        auto alone = Font::Load(ttf, error);
+        EXPECT_EQ(alone != nullptr, c.loadsAlone);
+        if (!c.loadsAlone) EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
     Log::StopCapture();
 }
