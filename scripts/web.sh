@@ -15,9 +15,9 @@ cache="${KETCH_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ketch-web}"
 build="$root/build/web"
 out="$build/site"
 mkdir -p "$build"
-# Warnings are the desktop compiler's job (-Werror there); the web toolchain is an older clang.
+# Warnings are errors here too when KETCH_WERROR=ON (as CI sets it for the desktop build).
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKETCH_WEB_SYSROOT="$cache/sysroot" \
-  -DKETCH_WERROR=OFF >"$build/configure.log" 2>&1 ||
+  -DKETCH_WERROR="${KETCH_WERROR:-OFF}" -DKETCH_WEB_PROFILE="$([ -n "${KETCH_WEB_PROFILE:-}" ] && echo ON || echo OFF)" >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" --target ketch-web -j "$(nproc)"
 mkdir -p "$out"

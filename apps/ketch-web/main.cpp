@@ -4,9 +4,11 @@
 
 #include "game/boot/AllTypes.h"
 #include "game/boot/AutoPlayer.h"
+#include "platform/app/DebugOverlay.h"
 #include "platform/app/WebHost.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/DebugOptionsRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/device/WebDevice.h"
@@ -37,6 +39,7 @@ struct WebGame {
     std::unique_ptr<Assets::ContentLibrary> content;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Render::Renderer> renderer;
+    std::unique_ptr<DebugOverlay> overlay;
     std::unique_ptr<UI::UISystem> ui;
     std::unique_ptr<Audio::AudioSystem> audio;
     std::unique_ptr<Net::FetchWebRequests> web;
@@ -86,8 +89,16 @@ static int Start(int argc, char** argv) {
     g.web = std::make_unique<Net::FetchWebRequests>(engine);
     g.device = std::make_unique<Device::WebDevice>("com.ketchstudio.ketch");
     engine.SetService<Device::DeviceServices>(g.device.get());
-    // The UI draws over the scene through the render backend, into the same frame.
+    // The UI and the developer overlay draw over the scene, into the same frame.
     g.renderer->SetCanvasSource([] { return s_game->ui->FrameCanvasMeshes(); });
+    g.overlay = std::make_unique<DebugOverlay>(nullptr);
+    g.renderer->AddOverlay([](IVec2, const Mat4*) {
+        s_game->overlay->Draw(s_game->engine->GetInput(),
+                              s_game->engine->GetTime().UnscaledDeltaTime() * 1000.0f,
+                              int(s_game->renderer->Stats().DrawCalls));
+        return 0;
+    });
+    engine.FrameStarted = [](Engine&) { DebugOptionsRegistry::Instance().RunRequested(); };
     if (!engine.LoadSceneNow("Loading")) return Fail("cannot start the Loading scene");
     Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", false}, {"web", true}});
     const double bootMs =

@@ -131,6 +131,9 @@ int main(int argc, char** argv) {
         // A screenshot names a frame: every frame is 1/60 s of game time, however slow the drawing,
         // so the same command gives the same picture.
         config.VirtualClock = screenshot;
+        // The frame is drawn straight into the window's multisampled buffer (screenshots read it
+        // back before it is shown); a window system without one gets the renderer's own buffers.
+        config.Samples = 4;
         auto window = std::make_unique<WindowHost>(config);
         std::string error;
         if (!window->Open(error)) {
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
                          error.c_str());
             return 1;
         }
-        backend = Render::GlBackend::Create(&error);
+        backend = Render::GlBackend::Create(&error, config.Samples, /*drawToScreen=*/true);
         if (!backend) {
             std::fprintf(stderr, "ketch: cannot start the GL renderer: %s\n", error.c_str());
             return 1;
@@ -188,15 +191,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<DebugOverlay> overlay;
         if (GLFWwindow* window = host->NativeWindow()) {
             overlay = std::make_unique<DebugOverlay>(window);
-            renderer.AddOverlay([&, threeFingers = false](IVec2, const Mat4*) mutable {
-                // The overlay opens only where the developer panel was switched on: F1, or a
-                // three-finger tap on a touch screen.
-                const Input& input = engine.GetInput();
-                const bool tap = input.MostPointersDownThisFrame() >= 3 && !threeFingers;
-                threeFingers = input.MostPointersDownThisFrame() >= 3;
-                if (DebugOptionsRegistry::Instance().PanelEnabled() && (input.KeyDown(Key::F1) || tap))
-                    overlay->Toggle();
-                overlay->Draw(engine.GetTime().UnscaledDeltaTime() * 1000.0f,
+            renderer.AddOverlay([&](IVec2, const Mat4*) {
+                overlay->Draw(engine.GetInput(), engine.GetTime().UnscaledDeltaTime() * 1000.0f,
                               int(renderer.Stats().DrawCalls));
                 return 0;
             });

@@ -1,55 +1,82 @@
 #include "platform/app/DebugOverlay.h"
 
 #include "platform/core/DebugOptionsRegistry.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 
-#include <backends/imgui_impl_glfw.h>
+#include <algorithm>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#ifndef __EMSCRIPTEN__
+#include <backends/imgui_impl_glfw.h>
 // The packaged ImGui builds its font atlas with the packaged stb_truetype, whose font packer is not
 // the stb_rect_pack that ImGui then hands the same context to (the first frame divides by zero).
-// The FreeType builder, also in the package, packs with stb_rect_pack alone.
+// The FreeType builder, also in the package, packs with stb_rect_pack alone. (The browser's ImGui
+// is built from its own sources, stb included.)
 namespace ImGuiFreeType {
 const ImFontBuilderIO* GetBuilderForFreeType();
 }
+#endif
 
 namespace Platform {
 
-DebugOverlay::DebugOverlay(GLFWwindow* window) {
+DebugOverlay::DebugOverlay(GLFWwindow* window) : _window(window) {}
+
+void DebugOverlay::Start() {
+    _started = true;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // no imgui.ini next to the game
-    ImGui::GetIO().Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     ImGui::StyleColorsDark();
-    ImGui_ImplGlfw_InitForOpenGL(window, true);
 #ifdef __EMSCRIPTEN__
+    (void)_window; // the page's canvas: no window of its own
     ImGui_ImplOpenGL3_Init("#version 300 es");
 #else
+    ImGui::GetIO().Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    ImGui_ImplGlfw_InitForOpenGL(_window, true);
     ImGui_ImplOpenGL3_Init("#version 330 core");
 #endif
 }
 
 DebugOverlay::~DebugOverlay() {
+    if (!_started) return;
     ImGui_ImplOpenGL3_Shutdown();
+#ifndef __EMSCRIPTEN__
     ImGui_ImplGlfw_Shutdown();
+#endif
     ImGui::DestroyContext();
 }
 
 bool DebugOverlay::WantsPointer() const {
-    return _visible && ImGui::GetIO().WantCaptureMouse;
+    return _visible && _started && ImGui::GetIO().WantCaptureMouse;
 }
 
 void DebugOverlay::AddPanel(std::string title, std::function<void()> draw) {
     _panels.emplace_back(std::move(title), std::move(draw));
 }
 
-void DebugOverlay::Draw(float frameMilliseconds, int drawCalls) {
+void DebugOverlay::Draw(const Input& input, float frameMilliseconds, int drawCalls) {
+    const bool tap = input.MostPointersDownThisFrame() >= 3 && !_threeFingers;
+    _threeFingers = input.MostPointersDownThisFrame() >= 3;
+    if (DebugOptionsRegistry::Instance().PanelEnabled() && (input.KeyDown(Key::F1) || tap)) Toggle();
     _frameTimes[_frameIndex] = frameMilliseconds;
     _frameIndex = (_frameIndex + 1) % _frameTimes.size();
     if (!_visible) return;
+    if (!_started) Start();
     ImGui_ImplOpenGL3_NewFrame();
+#ifdef __EMSCRIPTEN__
+    // No window events here: the first pointer as the mouse, in pixels from the top left.
+    ImGuiIO& io = ImGui::GetIO();
+    const Vec2 screen = input.ScreenSize();
+    io.DisplaySize = ImVec2(screen.x, screen.y);
+    io.DeltaTime = std::max(frameMilliseconds, 1.0f) / 1000.0f;
+    const Vec2 at = input.PointerPosition();
+    io.MousePos = ImVec2(at.x, screen.y - at.y);
+    io.MouseDown[0] = input.PointerPressed();
+#else
     ImGui_ImplGlfw_NewFrame();
+#endif
     ImGui::NewFrame();
 
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);

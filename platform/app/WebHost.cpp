@@ -62,6 +62,7 @@ bool WebHost::Open(std::string& error) {
         return false;
     }
     emscripten_webgl_make_context_current(_context);
+    UpdateSize();
     s_host = this;
     const char* target = _canvas.c_str();
     emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, OnTouch);
@@ -74,20 +75,27 @@ bool WebHost::Open(std::string& error) {
     return true;
 }
 
-IVec2 WebHost::FramebufferSize() const {
-    // The canvas's backing size follows its CSS size times the device pixel ratio.
+void WebHost::UpdateSize() {
+    // The canvas's backing size follows its CSS size times the device pixel ratio. Setting the
+    // canvas's size replaces its drawing buffer, so that happens only when the size changes.
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(_canvas.c_str(), &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    return {std::max(int(cssW * ratio + 0.5), 1), std::max(int(cssH * ratio + 0.5), 1)};
+    _pixelRatio = emscripten_get_device_pixel_ratio();
+    const IVec2 size{std::max(int(cssW * _pixelRatio + 0.5), 1), std::max(int(cssH * _pixelRatio + 0.5), 1)};
+    if (size == _size) return;
+    _size = size;
+    emscripten_set_canvas_element_size(_canvas.c_str(), size.x, size.y);
+}
+
+IVec2 WebHost::FramebufferSize() const {
+    return _size;
 }
 
 void WebHost::PushPointer(int type, int id, double cssX, double cssY) {
     if (!_engine) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const IVec2 size = FramebufferSize();
     _engine->GetInput().PushPointer(
-        {PointerInput::Type(type), id, Vec2(float(cssX * ratio), float(double(size.y) - cssY * ratio))});
+        {PointerInput::Type(type), id,
+         Vec2(float(cssX * _pixelRatio), float(double(_size.y) - cssY * _pixelRatio))});
 }
 
 int WebHost::Run(Engine& engine, const RunLimits& limits, const std::function<void(Engine&)>& afterFrame) {
@@ -95,7 +103,7 @@ int WebHost::Run(Engine& engine, const RunLimits& limits, const std::function<vo
     _engine = &engine;
     _limits = limits;
     _afterFrame = afterFrame;
-    _lastMs = emscripten_get_now();
+    _lastMs = _perfSinceMs = emscripten_get_now();
     emscripten_set_main_loop_arg(FrameThunk, this, 0, EM_FALSE); // the browser's animation frames
     return 0;
 }
@@ -112,9 +120,8 @@ void WebHost::Frame() {
         _engine = nullptr;
         return;
     }
-    const IVec2 size = FramebufferSize();
-    emscripten_set_canvas_element_size(_canvas.c_str(), size.x, size.y);
-    _engine->GetInput().SetScreenSize(Vec2(size));
+    UpdateSize();
+    _engine->GetInput().SetScreenSize(Vec2(_size));
     const double now = emscripten_get_now();
     // A tab in the background gets no frames: resume without one huge step.
     const float dt = float(std::clamp((now - _lastMs) / 1000.0, 0.0, 0.1));
@@ -130,8 +137,10 @@ void WebHost::Frame() {
         Trace::Flush();
         return;
     }
-    // Frame CPU time (the browser's own drawing and waiting excluded), once a second in the trace.
-    const double cpuMs = emscripten_get_now() - now;
+    // Frame CPU time (the browser's own drawing and waiting excluded) and the frame rate, every
+    // 60 frames in the trace.
+    const double end = emscripten_get_now();
+    const double cpuMs = end - now;
     _cpuMsSum += cpuMs;
     _cpuMsMax = std::max(_cpuMsMax, cpuMs);
     if (++_cpuFrames == 60) {
@@ -139,9 +148,11 @@ void WebHost::Frame() {
             Trace::Write({{"type", "perf"},
                           {"frames", _cpuFrames},
                           {"cpu_ms_avg", _cpuMsSum / _cpuFrames},
-                          {"cpu_ms_max", _cpuMsMax}});
+                          {"cpu_ms_max", _cpuMsMax},
+                          {"fps", _cpuFrames * 1000.0 / std::max(end - _perfSinceMs, 1.0)}});
         _cpuMsSum = _cpuMsMax = 0.0;
         _cpuFrames = 0;
+        _perfSinceMs = end;
     }
     Trace::Flush();
 }

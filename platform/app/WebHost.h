@@ -29,6 +29,7 @@ public:
 private:
     void Frame();
     static void FrameThunk(void* self);
+    void UpdateSize();
 
     std::string _canvas;
     intptr_t _context = 0;
@@ -36,6 +37,9 @@ private:
     RunLimits _limits;
     std::function<void(Engine&)> _afterFrame;
     double _lastMs = 0.0;
+    IVec2 _size{1, 1}; // drawing buffer pixels, kept once a frame
+    double _pixelRatio = 1.0;
+    double _perfSinceMs = 0.0;               // when the frames of the next perf line began
     double _cpuMsSum = 0.0, _cpuMsMax = 0.0; // engine frames since the last perf line
     int _cpuFrames = 0;
 };

@@ -102,9 +102,11 @@ bool WindowHost::Open(std::string& error) {
     glfwWindowHint(GLFW_RESIZABLE, _config.Resizable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
-    // The renderer draws into its own (multisampled) buffers and copies the result here.
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    // A renderer that draws straight into the window needs depth and multisampling here; one that
+    // draws into its own buffers and copies the result needs neither.
+    glfwWindowHint(GLFW_DEPTH_BITS, _config.Samples > 0 ? 24 : 0);
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_SAMPLES, _config.Samples);
     _window = glfwCreateWindow(_config.Width, _config.Height, _config.Title.c_str(), nullptr, nullptr);
     if (!_window) {
         error = "cannot open a " + std::to_string(_config.Width) + "x" + std::to_string(_config.Height) +

@@ -20,6 +20,7 @@ struct WindowConfig {
     bool Resizable = true;
     bool VirtualClock = false; // 1/60 s per frame and no pacing (reproducible screenshots)
     bool OpenGlEs = false;     // a GLES 3.0 context, the web build's API (tests keep the renderer within it)
+    int Samples = 0; // multisampling and a depth buffer in the window's own framebuffer (0: neither)
 };
 
 class WindowHost final : public Host {

@@ -1,7 +1,7 @@
 #include "platform/assets/ContentCache.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -16,9 +16,15 @@ bool ContentLibrary::Core::ReadJson(const std::string& path, Kind kind, Json& ou
         why = std::string(Noun(kind)) + " '" + path + "' does not exist";
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    // One read of the whole file: a stream copied through its buffer goes a character at a time,
+    // which costs a browser build a quarter of a second at start.
+    std::ifstream in(full, std::ios::binary | std::ios::ate);
+    std::string text;
+    if (in) {
+        text.resize(size_t(std::max<std::streamoff>(in.tellg(), 0)));
+        in.seekg(0);
+        in.read(text.data(), std::streamsize(text.size()));
+    }
     if (!in) {
         Record(path, "cannot read the file");
         MarkFailed(path, kind);
@@ -26,7 +32,6 @@ bool ContentLibrary::Core::ReadJson(const std::string& path, Kind kind, Json& ou
         why = std::string(Noun(kind)) + " '" + path + "' does not load";
         return false;
     }
-    std::string text = buffer.str();
     try {
         out = Json::parse(text, nullptr, true, true);
     } catch (const Json::parse_error& e) {

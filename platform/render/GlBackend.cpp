@@ -93,6 +93,23 @@ bool GlBackend::Init(std::string* error, int samples) {
     glGetIntegerv(GL_MAX_SAMPLES, &_maxSamples);
     _samples = std::clamp(samples, 0, _maxSamples);
     if (_samples == 1) _samples = 0;
+    if (_toScreen) {
+        // The context's own buffer serves when it has depth and the multisampling wished for;
+        // otherwise the frame is drawn offscreen and copied, as without the wish.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint screenSamples = 0, depthBits = 0;
+        glGetIntegerv(GL_SAMPLES, &screenSamples);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &depthBits);
+        glGetError(); // a context without a depth buffer may refuse the question
+        if (depthBits >= 16 && screenSamples >= _samples) {
+            _samples = screenSamples;
+        } else {
+            Log::Info("The window's buffer has " + std::to_string(screenSamples) + " samples and " +
+                      std::to_string(depthBits) + " depth bits; drawing offscreen");
+            _toScreen = false;
+        }
+    }
 
     glGenBuffers(1, &_instanceBuffer);
     glGenVertexArrays(1, &_emptyVao);

@@ -2,9 +2,11 @@
 // The OpenGL backend: GL 3.3 core on the desktop through libepoxy; it keeps to calls and GLSL that
 // GLES 3.0 / WebGL 2 also have, so a web build can use it unchanged. It draws into its own
 // multisampled framebuffer, resolves that into a plain one (kept for ReadPixels) and copies it to
-// the window's framebuffer. With `drawToScreen` (the web build, whose canvas is multisampled by the
-// browser) it draws straight into the context's own framebuffer: no copies. The GL context must be current on
-// the calling thread for the whole life of the backend (create it after the window, destroy it before).
+// the window's framebuffer. With `drawToScreen`, where the context's own framebuffer has depth and
+// the multisampling wished for (the game's window and the browser's canvas are made so), it draws
+// straight into that: no copies, and ReadPixels reads the frame from there before it is shown. The GL
+// context must be current on the calling thread for the whole life of the backend (create it after
+// the window, destroy it before).
 
 #include "platform/render/RenderBackend.h"
 
@@ -43,6 +45,8 @@ public:
 
     /// Multisampling in use (0: none).
     int Samples() const { return _samples; }
+    /// True when frames go straight into the context's own framebuffer.
+    bool DrawsToScreen() const { return _toScreen; }
 
 private:
     GlBackend() = default;

@@ -193,46 +193,9 @@ int GlCanvasRenderer::DrawMesh(const CanvasMesh& mesh, const Mat4& toClip, float
     return int(mesh.Batches.size());
 }
 
-namespace {
-// The scene renderer shares the context: leave its state as it was.
-struct SavedState {
-    GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
-              cull = glIsEnabled(GL_CULL_FACE);
-    GLboolean depthMask;
-    GLint program, vao, texture, active, viewport[4], blendSrcRgb, blendDstRgb, blendSrcA, blendDstA;
-    SavedState() {
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcA);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstA);
-    }
-    ~SavedState() {
-        auto set = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
-        set(GL_BLEND, blend);
-        set(GL_DEPTH_TEST, depth);
-        set(GL_CULL_FACE, cull);
-        glDepthMask(depthMask);
-        glUseProgram(GLuint(program));
-        glBindVertexArray(GLuint(vao));
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-        glActiveTexture(GLenum(active));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glBlendFuncSeparate(GLenum(blendSrcRgb), GLenum(blendDstRgb), GLenum(blendSrcA), GLenum(blendDstA));
-    }
-};
-} // namespace
-
 int GlCanvasRenderer::Draw(std::span<const CanvasMesh* const> meshes, IVec2 fb, const Mat4* viewProjection) {
     if (meshes.empty() || fb.x <= 0 || fb.y <= 0) return 0;
     int drawCalls = 0;
-    SavedState saved;
     glUseProgram(_program);
     glUniform1i(_uTex, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -257,6 +220,14 @@ int GlCanvasRenderer::Draw(std::span<const CanvasMesh* const> meshes, IVec2 fb, 
                       glm::scale(Mat4(1.0f), Vec3(2.0f * k / float(fb.x), 2.0f * k / float(fb.y), 1.0f));
         drawCalls += DrawMesh(*m, toClip, k);
     }
+    // Left as a backend frame starts, set without asking the context (in a browser every query
+    // waits for the GPU to catch up).
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glUseProgram(0);
     return drawCalls;
 }
 

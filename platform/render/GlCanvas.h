@@ -18,7 +18,8 @@ public:
     GlCanvasRenderer& operator=(const GlCanvasRenderer&) = delete;
 
     /// Draws screen-space canvases; `viewProjection`, when given, draws world-space canvases too
-    /// (depth-tested against the scene). Returns the draw calls made.
+    /// (depth-tested against the scene). Returns the draw calls made. Leaves blending off, depth
+    /// test and writes and face culling on, and no program or vertex array bound.
     int Draw(std::span<const CanvasMesh* const> meshes, IVec2 framebufferSize,
              const Mat4* viewProjection = nullptr);
     /// Forgets a texture (its pixels are going away).

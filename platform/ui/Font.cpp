@@ -1,13 +1,72 @@
 #include "platform/ui/Font.h"
 
+#include "platform/core/Log.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace Platform::UI {
+
+namespace {
+// Version of the atlas file's layout and of the bake that fills it: a change makes old files stale.
+constexpr char kAtlasMagic[4] = {'K', 'F', 'N', 'T'};
+constexpr uint32_t kAtlasVersion = 1;
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(size_t(size));
+    in.seekg(0);
+    return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return (uint64_t(a) << 32) | b;
+}
+
+// Little-endian fields one after another (both the desktop and WebAssembly are little-endian).
+struct Writer {
+    std::vector<uint8_t> Bytes;
+    template <class T> void Put(const T& v) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        Bytes.insert(Bytes.end(), p, p + sizeof(T));
+    }
+};
+
+struct Reader {
+    const std::vector<uint8_t>& Bytes;
+    size_t At = 0;
+    bool Ok = true;
+    template <class T> T Get() {
+        T v{};
+        if (!Ok || Bytes.size() - At < sizeof(T)) {
+            Ok = false;
+            return v;
+        }
+        std::memcpy(&v, Bytes.data() + At, sizeof(T));
+        At += sizeof(T);
+        return v;
+    }
+    size_t Left() const { return Bytes.size() - At; }
+};
+} // namespace
 
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
     auto byte = [&](size_t k) { return k < s.size() ? uint8_t(s[k]) : uint8_t(0); };
@@ -35,14 +94,44 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> ttf;
+    const bool haveTtf = ReadFile(path, ttf);
+    const std::string atlasPath = AtlasPathFor(path);
+    std::vector<uint8_t> atlas;
+    if (ReadFile(atlasPath, atlas)) {
+        std::string why;
+        if (auto font = ReadAtlas(atlas, haveTtf ? &ttf : nullptr, why)) {
+            font->_path = path;
+            return font;
+        }
+        if (!haveTtf) {
+            error = "the font atlas '" + atlasPath + "' " + why;
+            return nullptr;
+        }
+        Log::Warning("The font atlas '" + atlasPath + "' " + why + "; baking the font instead");
+    }
+    if (!haveTtf) {
         error = "cannot read the font '" + path + "'";
         return nullptr;
     }
+    return BakeBytes(path, std::move(ttf), error);
+}
+
+std::shared_ptr<Font> Font::Bake(const std::string& path, std::string& error) {
+    std::vector<uint8_t> ttf;
+    if (!ReadFile(path, ttf)) {
+        error = "cannot read the font '" + path + "'";
+        return nullptr;
+    }
+    return BakeBytes(path, std::move(ttf), error);
+}
+
+std::shared_ptr<Font> Font::BakeBytes(const std::string& path, std::vector<uint8_t> ttf, std::string& error) {
     auto font = std::shared_ptr<Font>(new Font());
     font->_path = path;
-    font->_fontData.assign(std::istreambuf_iterator<char>(in), {});
+    font->_sourceSize = ttf.size();
+    font->_sourceHash = Fnv1a(ttf);
+    font->_fontData = std::move(ttf);
     auto info = std::make_shared<stbtt_fontinfo>();
     if (font->_fontData.empty() || !stbtt_InitFont(info.get(), font->_fontData.data(),
                                                    stbtt_GetFontOffsetForIndex(font->_fontData.data(), 0))) {
@@ -130,8 +219,131 @@ const Font::Glyph* Font::Find(uint32_t cp) const {
 }
 
 float Font::Kern(uint32_t a, uint32_t b) const {
+    if (!_info) {
+        auto it = _kerns.find(PairKey(a, b));
+        return it == _kerns.end() ? 0.0f : it->second;
+    }
     auto* info = static_cast<stbtt_fontinfo*>(_info.get());
     return float(stbtt_GetCodepointKernAdvance(info, int(a), int(b))) * _scale;
+}
+
+bool Font::SaveAtlas(const std::string& file, std::string& error) const {
+    // Glyphs in code point order, so the same font always gives the same file.
+    std::vector<uint32_t> cps;
+    for (const auto& [cp, g] : _glyphs)
+        cps.push_back(cp);
+    std::sort(cps.begin(), cps.end());
+    Writer w;
+    w.Bytes.insert(w.Bytes.end(), kAtlasMagic, kAtlasMagic + 4);
+    w.Put(kAtlasVersion);
+    w.Put(uint32_t(kBakeSize));
+    w.Put(uint32_t(kPadding));
+    w.Put(_sourceSize);
+    w.Put(_sourceHash);
+    for (float v : {_ascent, _descent, _lineGap, _scale})
+        w.Put(v);
+    w.Put(uint32_t(_atlasW));
+    w.Put(uint32_t(_atlasH));
+    w.Put(uint32_t(cps.size()));
+    for (uint32_t cp : cps) {
+        const Glyph& g = _glyphs.at(cp);
+        w.Put(cp);
+        for (float v : {g.Advance, g.Offset.x, g.Offset.y, g.Size.x, g.Size.y, g.UvMin.x, g.UvMin.y,
+                        g.UvMax.x, g.UvMax.y})
+            w.Put(v);
+    }
+    // Every pair of baked glyphs that kerns.
+    std::vector<std::pair<uint64_t, float>> kerns;
+    for (uint32_t a : cps)
+        for (uint32_t b : cps)
+            if (float k = Kern(a, b); k != 0.0f) kerns.emplace_back(PairKey(a, b), k);
+    w.Put(uint32_t(kerns.size()));
+    for (const auto& [key, k] : kerns) {
+        w.Put(key);
+        w.Put(k);
+    }
+    w.Bytes.insert(w.Bytes.end(), _atlas.begin(), _atlas.end());
+
+    // Written beside the target and renamed over it, so a reader never sees half a file.
+    const std::string temp = file + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out ||
+            !out.write(reinterpret_cast<const char*>(w.Bytes.data()), std::streamsize(w.Bytes.size())) ||
+            !out.flush()) {
+            error = "cannot write the font atlas '" + file + "'";
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        error = "cannot write the font atlas '" + file + "': " + ec.message();
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<Font> Font::ReadAtlas(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* ttf,
+                                      std::string& why) {
+    Reader r{bytes};
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), kAtlasMagic, 4) != 0) {
+        why = "is not a font atlas";
+        return nullptr;
+    }
+    r.At = 4;
+    if (r.Get<uint32_t>() != kAtlasVersion || r.Get<uint32_t>() != uint32_t(kBakeSize) ||
+        r.Get<uint32_t>() != uint32_t(kPadding)) {
+        why = "was baked by another version";
+        return nullptr;
+    }
+    auto font = std::shared_ptr<Font>(new Font());
+    font->_sourceSize = r.Get<uint64_t>();
+    font->_sourceHash = r.Get<uint64_t>();
+    if (ttf && (font->_sourceSize != ttf->size() || font->_sourceHash != Fnv1a(*ttf))) {
+        why = "was baked from another font";
+        return nullptr;
+    }
+    font->_ascent = r.Get<float>();
+    font->_descent = r.Get<float>();
+    font->_lineGap = r.Get<float>();
+    font->_scale = r.Get<float>();
+    const uint32_t w = r.Get<uint32_t>(), h = r.Get<uint32_t>();
+    const uint32_t glyphs = r.Get<uint32_t>();
+    constexpr size_t kGlyphBytes = 4 + 9 * 4, kKernBytes = 8 + 4;
+    if (!r.Ok || w == 0 || h == 0 || w > 8192 || h > 8192 || glyphs > r.Left() / kGlyphBytes) {
+        why = "is damaged";
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < glyphs; ++i) {
+        const uint32_t cp = r.Get<uint32_t>();
+        Glyph g;
+        g.Advance = r.Get<float>();
+        g.Offset = {r.Get<float>(), r.Get<float>()};
+        g.Size = {r.Get<float>(), r.Get<float>()};
+        g.UvMin = {r.Get<float>(), r.Get<float>()};
+        g.UvMax = {r.Get<float>(), r.Get<float>()};
+        font->_glyphs[cp] = g;
+    }
+    const uint32_t kerns = r.Get<uint32_t>();
+    if (!r.Ok || kerns > r.Left() / kKernBytes) {
+        why = "is damaged";
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < kerns; ++i) {
+        const uint64_t key = r.Get<uint64_t>();
+        font->_kerns[key] = r.Get<float>();
+    }
+    if (!r.Ok || r.Left() != size_t(w) * size_t(h)) {
+        why = "is damaged";
+        return nullptr;
+    }
+    font->_atlasW = int(w);
+    font->_atlasH = int(h);
+    font->_atlas.assign(bytes.begin() + long(r.At), bytes.end());
+    return font;
 }
 
 float Font::MeasureLine(std::string_view text, float fontSize) const {

@@ -1,7 +1,9 @@
 #pragma once
 // TrueType fonts through stb_truetype, baked once into a signed-distance-field glyph atlas, so one
 // atlas draws crisp text at any size. Text layout (wrapping, alignment, kerning) needs no GPU, so
-// headless runs measure text exactly as a window does.
+// headless runs measure text exactly as a window does. Baking takes a while (longest in a browser),
+// so the build bakes each shipped font once into an atlas file beside it (`AtlasPathFor`), which
+// Load takes instead when it belongs to that font.
 
 #include "platform/math/Math.h"
 
@@ -42,8 +44,19 @@ public:
     static constexpr int kBakeSize = 48; // pixel height glyphs are baked at
     static constexpr int kPadding = 6;
 
-    /// Loads and bakes a TrueType file; null with `error` set when it cannot.
+    /// Loads a TrueType file: from its baked atlas file when that is there and was baked from this
+    /// font with these settings (a damaged or outdated one is reported and baked afresh), else by
+    /// baking it. The atlas alone is enough where the font file is not shipped. Null with `error`
+    /// set when neither loads.
     static std::shared_ptr<Font> Load(const std::string& path, std::string& error);
+    /// Bakes a TrueType file, ignoring any atlas file.
+    static std::shared_ptr<Font> Bake(const std::string& path, std::string& error);
+    /// Where Load looks for the atlas baked from the font at `path`.
+    static std::string AtlasPathFor(const std::string& path) { return path + ".atlas"; }
+    /// Writes the atlas, glyph metrics and kerning to `file` (whole or not at all).
+    bool SaveAtlas(const std::string& file, std::string& error) const;
+    /// True when the font came from an atlas file rather than a bake.
+    bool FromAtlas() const { return !_info; }
 
     const std::string& Path() const { return _path; }
     int AtlasWidth() const { return _atlasW; }
@@ -68,6 +81,10 @@ private:
     };
     const Glyph* Find(uint32_t cp) const;
     float Kern(uint32_t a, uint32_t b) const;
+    static std::shared_ptr<Font> BakeBytes(const std::string& path, std::vector<uint8_t> ttf,
+                                           std::string& error);
+    static std::shared_ptr<Font> ReadAtlas(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* ttf,
+                                           std::string& why);
 
     std::string _path;
     std::vector<uint8_t> _fontData;
@@ -75,8 +92,10 @@ private:
     int _atlasW = 0, _atlasH = 0;
     float _ascent = 0, _descent = 0, _lineGap = 0; // baked pixels
     float _scale = 1;
+    uint64_t _sourceSize = 0, _sourceHash = 0; // of the TrueType file, to tell whose atlas a file holds
     std::unordered_map<uint32_t, Glyph> _glyphs;
-    std::shared_ptr<void> _info; // stbtt_fontinfo, for kerning
+    std::shared_ptr<void> _info;                // stbtt_fontinfo, for kerning (baked fonts)
+    std::unordered_map<uint64_t, float> _kerns; // pair -> baked pixels (fonts from an atlas file)
 };
 
 /// Decodes the next code point of UTF-8 text; invalid bytes read as U+FFFD.

@@ -14,7 +14,23 @@ if (!fs.existsSync(path.join(site, "index.html"))) {
   process.exit(2);
 }
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+// Floors measured in the same run: the browser's frame rate on an empty page, and on a page that
+// only clears a WebGL2 canvas of the game's size each frame.
+const floorPage = `<!doctype html><body style="margin:0"><canvas id="c" style="width:100vw;height:100vh"></canvas><script>
+  window.measure = (gl) => new Promise((done) => {
+    const c = document.getElementById("c"), ctx = gl && c.getContext("webgl2", { antialias: true, alpha: false });
+    if (ctx) { c.width = innerWidth; c.height = innerHeight; }
+    let frames = 0, start = 0;
+    const step = (t) => {
+      if (ctx) { ctx.clearColor(0.2, 0.3, 0.5, 1); ctx.clear(ctx.COLOR_BUFFER_BIT | ctx.DEPTH_BUFFER_BIT); }
+      if (!start) start = t; else frames++;
+      if (t - start < 3000) requestAnimationFrame(step); else done(frames * 1000 / (t - start));
+    };
+    requestAnimationFrame(step);
+  });
+</script></body>`;
 const server = http.createServer((req, res) => {
+  if (req.url === "/floor.html") { res.writeHead(200, { "Content-Type": "text/html" }); res.end(floorPage); return; }
   const name = path.basename(new URL(req.url, "http://x").pathname) || "index.html";
   const file = path.join(site, name);
   if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
@@ -48,6 +64,41 @@ page.on("console", (msg) => {
 });
 page.on("pageerror", (e) => errors.push(String(e)));
 
+// A CPU profile of a stretch of the run (KETCH_WEB_PROFILE=DIR, with a build that keeps function
+// names): saved for the browser's tools, and the functions that took the most time printed.
+const profileDir = process.env.KETCH_WEB_PROFILE;
+async function profileStart() {
+  if (!profileDir) return;
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.setSamplingInterval", { interval: 250 });
+  await cdp.send("Profiler.start");
+}
+async function profileStop(label) {
+  if (!profileDir) return;
+  const { profile } = await cdp.send("Profiler.stop");
+  fs.mkdirSync(profileDir, { recursive: true });
+  fs.writeFileSync(path.join(profileDir, `${label}.cpuprofile`), JSON.stringify(profile));
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const parent = new Map();
+  for (const n of profile.nodes) for (const c of n.children || []) parent.set(c, n.id);
+  const self = new Map(), total = new Map();
+  let all = 0;
+  profile.samples.forEach((id, i) => {
+    const ms = (profile.timeDeltas[i] || 0) / 1000;
+    all += ms;
+    const name = (n) => n.callFrame.functionName || `(anonymous ${path.basename(n.callFrame.url)})`;
+    self.set(name(byId.get(id)), (self.get(name(byId.get(id))) || 0) + ms);
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) {
+      const f = name(byId.get(at));
+      if (!seen.has(f)) { seen.add(f); total.set(f, (total.get(f) || 0) + ms); }
+    }
+  });
+  const top = (m) => [...m].sort((a, b) => b[1] - a[1]).slice(0, 25)
+    .map(([f, ms]) => `  ${ms.toFixed(0).padStart(7)} ms ${(100 * ms / all).toFixed(1).padStart(5)}%  ${f.slice(0, 110)}`).join("\n");
+  console.log(`profile ${label}: ${all.toFixed(0)} ms sampled\n self:\n${top(self)}\n total:\n${top(total)}`);
+}
+
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 async function waitFor(what, test, seconds) {
   const end = Date.now() + seconds * 1000;
@@ -74,10 +125,17 @@ async function boot(label) {
 
 let status = 0;
 try {
+  await page.goto(url.replace(/index\.html.*/, "floor.html"), { waitUntil: "load" });
+  const floorEmpty = await page.evaluate(() => window.measure(false));
+  const floorGl = await page.evaluate(() => window.measure(true));
+  console.log(`figure: floor: empty page ${floorEmpty.toFixed(1)} fps, a cleared WebGL2 canvas ${floorGl.toFixed(1)} fps`);
+
   // First visit: a fresh store.
   await page.goto(url, { waitUntil: "load" });
   await page.evaluate(() => localStorage.clear());
+  await profileStart();
   const first = await boot("first visit");
+  await profileStop("boot");
   const bootMs = first.times.menu - first.times.files;
   console.log(`figure: boot to main menu ${bootMs.toFixed(0)} ms after the files loaded (main ${first.times.main.toFixed(0)} ms)`);
   const startLevel = first.level ? first.level.index : -1;
@@ -92,6 +150,7 @@ try {
   await page.touchscreen.tap(thumb.x, thumb.y);
   await waitFor("the gameplay screen", (e) => e.type === "window" && e.event === "shown" && e.name === "UIWGameplay", 30);
   await sleep(700);
+  await profileStart();
   const reach = 144 * W * H / (1920 * 1080); // near full deflection of the joystick
   const end = Date.now() + 150 * 1000;
   let down = false, routeSeen = 0, lastKey = "", sameSince = Date.now();
@@ -116,15 +175,20 @@ try {
     }
     await sleep(30);
   }
+  await profileStop("level");
   if (shots) await page.screenshot({ path: path.join(shots, "finish.png") });
   if (down) await touch("touchEnd");
   check(finished && finished.won === true, "the first level's round was won by touch");
 
-  const perf = events.filter((e) => e.type === "perf");
+  const playFrom = events.findIndex((e) => e.type === "window" && e.event === "shown" && e.name === "UIWGameplay");
+  const perf = events.slice(playFrom).filter((e) => e.type === "perf");
   if (perf.length) {
     const avg = perf.reduce((s, e) => s + e.cpu_ms_avg, 0) / perf.length;
     const max = Math.max(...perf.map((e) => e.cpu_ms_max));
-    console.log(`figure: frame CPU time in the first level ${avg.toFixed(2)} ms average, ${max.toFixed(1)} ms worst (${perf.length} s)`);
+    const frames = perf.reduce((s, e) => s + e.frames, 0);
+    const seconds = perf.reduce((s, e) => s + e.frames / e.fps, 0);
+    console.log(`figure: frame CPU time in the first level ${avg.toFixed(2)} ms average, ${max.toFixed(1)} ms worst; ` +
+      `${(frames / seconds).toFixed(1)} fps over ${frames} frames`);
   }
 
   // The win is saved: the saved level comes back after a reload.

@@ -1,4 +1,6 @@
 #include "platform/app/DebugOverlay.h"
+#include "platform/core/DebugOptionsRegistry.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 
 #include <epoxy/gl.h>
@@ -10,7 +12,8 @@
 
 namespace {
 
-TEST(DebugOverlayTest, DrawsOverTheFrameOnlyWhenVisible) {
+// F1 opens the overlay only once the developer panel is switched on.
+TEST(DebugOverlayTest, DrawsOverTheFrameOnlyWhenOpened) {
     if (!std::getenv("DISPLAY") || !glfwInit()) GTEST_SKIP() << "no display for GL";
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -34,18 +37,29 @@ TEST(DebugOverlayTest, DrawsOverTheFrameOnlyWhenVisible) {
     {
         Platform::DebugOverlay overlay(window);
         overlay.AddPanel("Options", [&] { panelDrawn = true; });
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        overlay.Draw(16.0f, 12);
+        Platform::Input input;
+        input.SetScreenSize({540, 960});
+        double now = 0.0;
+        auto frame = [&](bool f1) {
+            if (f1) input.PushKey(Platform::Key::F1);
+            input.BeginFrame(now += 1.0 / 60.0);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            overlay.Draw(input, 16.0f, 12);
+        };
+        frame(true); // the panel is off: F1 does nothing
+        EXPECT_FALSE(overlay.Visible());
         EXPECT_EQ(countLit(), 0);
         EXPECT_FALSE(panelDrawn);
-        overlay.Toggle();
-        for (int i = 0; i < 2; ++i) { // ImGui lays windows out on the first frame
-            glClear(GL_COLOR_BUFFER_BIT);
-            overlay.Draw(16.0f, 12);
-        }
+        Platform::DebugOptionsRegistry::Instance().InitializePanel();
+        frame(true);
+        frame(false); // ImGui lays windows out on the first frame
+        EXPECT_TRUE(overlay.Visible());
         EXPECT_GT(countLit(), 1000);
         EXPECT_TRUE(panelDrawn);
+        frame(true);
+        EXPECT_FALSE(overlay.Visible());
+        EXPECT_EQ(countLit(), 0);
     }
     glfwDestroyWindow(window);
     glfwTerminate();

@@ -2,9 +2,13 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIMesh.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace Platform;
 using namespace Platform::UI;
@@ -240,6 +244,93 @@ TEST(CanvasTest, TextLayoutWrapsAndAligns) {
         EXPECT_GE(q.Min.x, -Font::kPadding * 60.0f / Font::kBakeSize - 1.0f);
     EXPECT_EQ(Font::Load("/nonexistent.ttf", error), nullptr);
     EXPECT_NE(error.find("cannot read the font"), std::string::npos);
+}
+
+// The build bakes the font once into an atlas file; loading that file gives the same text as baking.
+TEST(CanvasTest, BakedAtlasFileLaysOutTextAsTheBake) {
+    Testing::TempDir dir;
+    const std::string ttf = (dir / "Font.ttf").string();
+    std::filesystem::copy_file(kFont, ttf);
+    std::string error;
+    auto baked = Font::Bake(ttf, error);
+    ASSERT_TRUE(baked) << error;
+    ASSERT_TRUE(baked->SaveAtlas(Font::AtlasPathFor(ttf), error)) << error;
+
+    auto loaded = Font::Load(ttf, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_TRUE(loaded->FromAtlas());
+    EXPECT_EQ(loaded->AtlasWidth(), baked->AtlasWidth());
+    EXPECT_EQ(loaded->AtlasHeight(), baked->AtlasHeight());
+    EXPECT_TRUE(loaded->Atlas() == baked->Atlas());
+    // Kerning pairs ("AV", "To", "Wa"), wrapping and a character outside the baked set.
+    const std::string text = "AVATAR To Wait, caf\xc3\xa9 \xe2\x86\x92 \xe4\xb8\x80 LTA";
+    TextLayout a, b;
+    baked->Layout(text, 60, {500, 400}, TextAnchor::MiddleCenter, true, 1.1f, a);
+    loaded->Layout(text, 60, {500, 400}, TextAnchor::MiddleCenter, true, 1.1f, b);
+    ASSERT_EQ(a.Quads.size(), b.Quads.size());
+    EXPECT_EQ(a.Lines, b.Lines);
+    for (size_t i = 0; i < a.Quads.size(); ++i) {
+        EXPECT_NEAR(a.Quads[i].Min.x, b.Quads[i].Min.x, 1e-3f) << i;
+        EXPECT_NEAR(a.Quads[i].Max.y, b.Quads[i].Max.y, 1e-3f) << i;
+        EXPECT_EQ(a.Quads[i].UvMin, b.Quads[i].UvMin) << i;
+    }
+    EXPECT_FLOAT_EQ(baked->MeasureLine("AVATAR", 60), loaded->MeasureLine("AVATAR", 60));
+    EXPECT_LT(loaded->MeasureLine("AV", 60), loaded->MeasureLine("A", 60) + loaded->MeasureLine("V", 60));
+
+    // Shipped without the font file, the atlas alone is enough.
+    std::filesystem::remove(ttf);
+    auto alone = Font::Load(ttf, error);
+    ASSERT_TRUE(alone) << error;
+    EXPECT_FLOAT_EQ(alone->MeasureLine("AVATAR", 60), baked->MeasureLine("AVATAR", 60));
+}
+
+// An atlas that is damaged or belongs to another font is not used: the font is baked and the file named.
+TEST(CanvasTest, DamagedOrForeignAtlasFileIsBakedAfresh) {
+    Testing::TempDir dir;
+    std::string error;
+    auto atlasOf = [&](const std::string& font) {
+        const std::string ttf = (dir / std::filesystem::path(font).filename().string()).string();
+        std::filesystem::copy_file(font, ttf);
+        auto baked = Font::Bake(ttf, error);
+        EXPECT_TRUE(baked && baked->SaveAtlas(Font::AtlasPathFor(ttf), error)) << error;
+        std::ifstream in(Font::AtlasPathFor(ttf), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string own = atlasOf(kFont);
+    const std::string other = atlasOf(std::string(KETCH_SYSTEM_FONT_DIR) + "/DejaVuSans.ttf");
+    ASSERT_FALSE(own.empty());
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+        bool loadsAlone; // without the font file beside it to tell
+    };
+    const Case cases[] = {
+        {"another font's", other, "baked from another font", true},
+        {"cut short", own.substr(0, own.size() / 2), "damaged", false},
+        {"header only", own.substr(0, 40), "damaged", false},
+        {"not an atlas", "{\"json\": true}", "not a font atlas", false},
+    };
+    Log::StartCapture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ttf = (dir / (std::string(c.name) + ".ttf")).string();
+        std::filesystem::copy_file(kFont, ttf);
+        std::ofstream(Font::AtlasPathFor(ttf), std::ios::binary) << c.bytes;
+        Log::ClearCaptured();
+        auto font = Font::Load(ttf, error);
+        ASSERT_TRUE(font) << error;
+        EXPECT_FALSE(font->FromAtlas());
+        EXPECT_EQ(Log::CountCaptured(LogLevel::Warning, Font::AtlasPathFor(ttf)), 1u);
+        EXPECT_EQ(Log::CountCaptured(LogLevel::Warning, c.why), 1u);
+        // Without the font to fall back on, a damaged atlas is the error.
+        std::filesystem::remove(ttf);
+        auto alone = Font::Load(ttf, error);
+        EXPECT_EQ(alone != nullptr, c.loadsAlone);
+        if (!c.loadsAlone) EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+    Log::StopCapture();
 }
 
 // A title too wide for a narrow screen shrinks to its box, but never below half its size.
