@@ -36,6 +36,7 @@ constexpr double kGameplaySettle = 0.5;
 constexpr double kPathInterval = 0.25; // how often the route is planned again
 constexpr float kWaypointReach = 0.3f; // metres: a corner this close counts as passed
 constexpr float kLowHealth = 0.45f;    // of the maximum: below it the player lets its guns finish a fight
+constexpr float kSameFloor = 0.6f; // metres of height between the player and a target its level shots reach
 
 // Where the thumb lands: centre, in the lower third of a portrait screen.
 Vec2 ThumbPoint(Vec2 screen) {
@@ -51,14 +52,17 @@ bool ScreenCentre(const Platform::UI::RectTransform& rect, Vec2 screen, Vec2& ou
 }
 
 // Hurt and facing an enemy, a player who knows the game stands and lets its guns work rather than
-// running on into more fire; it runs on once the enemy is down.
+// running on into more fire; it runs on once the enemy is down. Guns fire level, so an enemy on
+// another floor (up on a walkway, down below a ramp) is not waited for: it could never go down.
 bool HurtAndFacingAnEnemy() {
     auto* world = Managers::Resolve<MWorld>();
     Components::CPlayer* player = world ? world->Player.Value() : nullptr;
     if (!player) return false;
     const auto* health = player->GetComponent<Components::CHealth>();
     const auto* targeting = player->GetComponent<Components::CTargeting>();
-    return health && targeting && targeting->CurrentTarget.Value() &&
+    const Components::CTarget* target = targeting ? targeting->CurrentTarget.Value().Get() : nullptr;
+    return health && target &&
+           std::abs(target->GetTransform().Position().y - player->GetTransform().Position().y) < kSameFloor &&
            health->CurrentHealthAmount.Value() < kLowHealth * health->MaxHealth;
 }
 
