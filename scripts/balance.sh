@@ -88,7 +88,7 @@ for level in levels:
                 marks += int(e.get("marked", 0))
                 heads += int(e.get("headshots", 0))
             elif kind == "pickup":
-                money += int(e.get("value", e.get("money", 0)))
+                money += int(e.get("amount", 0))
     falls = rounds - wins - deaths  # the other way to lose
     rate = f"{100.0 * wins / rounds:.0f}" if rounds else "-"
     mean = f"{sum(times) / len(times):.1f}" if times else "-"

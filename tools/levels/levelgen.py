@@ -472,7 +472,7 @@ class Level:
         ]
         objects = self.objects()
         if objects:
-            children.append({"name": "Objects", "children": objects})
+            children.append({"name": "Props", "children": objects})
         zones = self.zones() if EMIT_ZONES else []
         if zones:
             children.append({"name": "JumpZones", "children": zones})
@@ -484,7 +484,7 @@ class Level:
             "components": [
                 level_data,
                 {"type": "Platform::Navigation::NavMeshSurface", "WalkableLayers": ["Ground"],
-                 "ObstacleLayers": ["Obstacle"], "AgentRadius": 0.4, "AgentHeight": 1.8},
+                 "ObstacleLayers": ["Obstacle"], "AgentRadius": 0.55, "AgentHeight": 1.8},
             ],
             "children": children,
         }
