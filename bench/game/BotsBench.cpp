@@ -6,43 +6,32 @@
 // nothing else (no game systems, no animation).
 
 #include "bench/core/AllocationCounter.h"
-#include "game/app/AppParameters.h"
-#include "game/boot/AutoPlayer.h"
+#include "bench/game/BenchGame.h"
 #include "game/configs/LevelsConfig.h"
 #include "game/opponents/CBot.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/assets/ObjectTemplate.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/device/DeviceServices.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/storage/IPrefsBackend.h"
-#include "platform/storage/PrefsStore.h"
-#include "platform/ui/UISystem.h"
 #include "tests/game/app/GameContent.h"
 #include "tests/support/TestRuntime.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 using namespace Platform;
+using Ketch::Bench::Game;
+using Ketch::Bench::ThreadCpuMs;
 
 namespace {
 
 constexpr int kFrames = 3600;
-constexpr int kWarmUp = 600; // the menu, the start of the round and the first bots noticing
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
+constexpr int kWarmUp = Game::kWarmUp;
 
 struct Measured {
     double MedianMs = 0.0;
@@ -62,34 +51,6 @@ template <class F> Measured Frames(int count, F&& frame) {
     std::nth_element(times.begin(), times.begin() + count / 2, times.end());
     return {times[size_t(count / 2)], double(allocations) / count};
 }
-
-/// The game as `ketch --headless --autoplay --level NAME` runs it, in process.
-struct Game {
-    Storage::PrefsStore prefs{std::make_unique<Storage::MemoryPrefsBackend>()};
-    Testing::TestRuntime rt;
-    UI::UISystem ui{rt.GetEngine(), ""};
-    Audio::AudioSystem audio{rt.GetEngine(), Audio::AudioSystem::DefaultBackend(true)};
-    Device::DesktopDevice device{true, "com.ketchstudio.ketch", 540, 960};
-    Ketch::Testing::GameContent content{rt.GetEngine()};
-    Ketch::Boot::AutoPlayer player;
-    int bots = 0;
-
-    explicit Game(const char* level) {
-        Ketch::AppManagers::AppParameters::StartLevel = level;
-        Engine& engine = rt.GetEngine();
-        engine.SetService(&prefs);
-        engine.SetService<Device::DeviceServices>(&device);
-        engine.GetInput().SetScreenSize({540, 960});
-        engine.FrameStarted = [this](Engine& e) { player.Step(e); };
-        engine.LoadSceneNow("Loading");
-        rt.Step(kWarmUp);
-        // Alive bots after the warm-up (some may be down already).
-        std::vector<Ketch::Components::CBot*> found;
-        engine.FindAllActive(found);
-        bots = int(found.size());
-    }
-    ~Game() { Ketch::AppManagers::AppParameters::StartLevel.clear(); }
-};
 
 /// The floor: the level's geometry, and for every bot a kinematic capsule body and an agent
 /// walking between two points, stepped by the engine with nothing else.

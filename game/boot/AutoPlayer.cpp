@@ -5,9 +5,11 @@
 #include "framework/ui/UIManager.h"
 #include "game/app/MCamera.h"
 #include "game/app/MWorld.h"
+#include "game/opponents/CEnemy.h"
 #include "game/opponents/CFinishZone.h"
 #include "game/player/CHealth.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/CTarget.h"
 #include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWMain.h"
@@ -16,9 +18,12 @@
 #include "platform/math/MathFunctions.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ketch::Boot {
@@ -36,7 +41,13 @@ constexpr double kGameplaySettle = 0.5;
 constexpr double kPathInterval = 0.25; // how often the route is planned again
 constexpr float kWaypointReach = 0.3f; // metres: a corner this close counts as passed
 constexpr float kLowHealth = 0.45f;    // of the maximum: below it the player lets its guns finish a fight
-constexpr float kSameFloor = 0.6f; // metres of height between the player and a target its level shots reach
+constexpr float kSameFloor = 0.6f;   // metres of height between the player and a target its level shots reach
+constexpr int kSwipeFrames = 3;      // a quick flick
+constexpr float kSwipeLength = 0.6f; // of the screen width, past the swipe threshold
+constexpr double kJumpPause = 2.5;   // real s between the jumps it tries
+constexpr float kMarkRange = 25.0f;  // m: enemies this near are worth a mark
+constexpr int kMarksPerEnemy = 2;    // one fast bullet does not kill a full-health enemy
+constexpr float kHeadHeight = 1.62f; // m above an enemy's feet
 
 // Where the thumb lands: centre, in the lower third of a portrait screen.
 Vec2 ThumbPoint(Vec2 screen) {
@@ -64,6 +75,24 @@ bool HurtAndFacingAnEnemy() {
     return health && target &&
            std::abs(target->GetTransform().Position().y - player->GetTransform().Position().y) < kSameFloor &&
            health->CurrentHealthAmount.Value() < kLowHealth * health->MaxHealth;
+}
+
+// A leap a player who knows the game would take: no wall or block between here and the landing
+// (walls are lower than the arc, so a leap along a turn would fly over them off the course; a gap
+// is fine), and a floor under the landing point.
+bool LandsOnTheCourse(Engine& engine, Vec3 from, Vec3 direction, float distance) {
+    direction.y = 0.0f;
+    if (glm::length(direction) < 1e-4f) return false;
+    direction = glm::normalize(direction);
+    auto& physics = Physics::PhysicsWorld::Of(engine);
+    const int ground = physics.NameToLayer("Ground");
+    const Physics::LayerMask solid =
+        Physics::MaskOf(ground) | Physics::MaskOf(physics.NameToLayer("Obstacle"));
+    if (physics.Raycast(from + Vec3(0.0f, 0.5f, 0.0f), direction, distance + 0.6f, solid)) return false;
+    Physics::RaycastHit below;
+    return physics.Raycast(from + direction * distance + Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f),
+                           below, 3.0f, solid) &&
+           below.HitCollider && below.HitCollider->Layer() == ground;
 }
 
 } // namespace
@@ -184,19 +213,111 @@ bool AutoPlayer::RouteStick(Engine& engine, Vec2& stick) {
     if (auto* collider = zone->ZoneCollider.Get()) goal = collider->GetTransform().Position();
     Vec3 waypoint;
     NextWaypoint(engine, from, goal, waypoint);
+    _routeDirection = waypoint - from;
     stick = StickFor(camT->Forward(), waypoint - from);
+    return true;
+}
+
+bool AutoPlayer::NextMark(Engine& engine, Vec2& at) {
+    auto* world = Managers::Resolve<MWorld>();
+    auto* camera = Managers::Resolve<MCamera>();
+    Components::CPlayer* player = world ? world->Player.Value() : nullptr;
+    Render::Camera* cam = camera ? camera->MainCamera() : nullptr;
+    auto* jump = player ? player->GetComponent<Components::CPlayerShotJump>() : nullptr;
+    if (!player || !cam || !jump) return false;
+    const Vec2 size = engine.GetInput().ScreenSize();
+    const Vec3 from = player->GetTransform().Position();
+    auto& physics = Physics::PhysicsWorld::Of(engine);
+    _enemies.clear();
+    engine.FindAllActive(_enemies);
+    for (Components::CEnemy* enemy : _enemies) {
+        if (enemy->IsDead) continue;
+        const Vec3 feet = enemy->GetTransform().Position();
+        if (glm::distance(feet, from) > kMarkRange) continue;
+        auto it = std::find_if(_marked.begin(), _marked.end(), [enemy](auto& m) { return m.first == enemy; });
+        const int times = it == _marked.end() ? 0 : it->second;
+        if (times >= kMarksPerEnemy) continue;
+        // The head first, then the body; only what the camera really sees.
+        const Vec3 point = feet + Vec3(0.0f, times == 0 ? kHeadHeight : 1.0f, 0.0f);
+        const Vec3 viewport = cam->WorldToViewportPoint(point);
+        if (viewport.z <= 0.0f || viewport.x < 0.03f || viewport.x > 0.97f || viewport.y < 0.03f ||
+            viewport.y > 0.97f)
+            continue;
+        const Render::Ray ray = cam->ViewportPointToRay(Vec2(viewport));
+        Physics::RaycastHit hit;
+        if (!physics.Raycast(ray.Origin, ray.Direction, hit, Physics::PhysicsWorld::kInfinity,
+                             jump->HitMask) ||
+            !hit.HitCollider || hit.HitCollider->GetComponent<Components::CEnemy>() != enemy)
+            continue;
+        if (it == _marked.end())
+            _marked.emplace_back(enemy, 1);
+        else
+            ++it->second;
+        at = Vec2(viewport) * size;
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::Jump(Engine& engine, Vec2 stick) {
+    auto* world = Managers::Resolve<MWorld>();
+    Components::CPlayer* player = world ? world->Player.Value() : nullptr;
+    auto* jump = player ? player->GetComponent<Components::CPlayerShotJump>() : nullptr;
+    const auto* targeting = player ? player->GetComponent<Components::CTargeting>() : nullptr;
+    if (!jump || !jump->IsActive()) return false;
+    const double now = engine.GetTime().UnscaledTotalTime();
+    const Vec2 size = engine.GetInput().ScreenSize();
+    if (_swipeFrame >= 0) {
+        // A quick flick from the thumb point along the route, then the finger lifts.
+        if (_swipeFrame < kSwipeFrames) {
+            ++_swipeFrame;
+            MoveTo(engine,
+                   _swipeFrom + _swipeDir * (kSwipeLength * size.x * float(_swipeFrame) / kSwipeFrames));
+        } else {
+            Release(engine);
+            _swipeFrame = -1;
+        }
+        return true;
+    }
+    if (jump->InShootingMode.Value()) {
+        if (!_inStage) _marked.clear();
+        _inStage = true;
+        Vec2 at;
+        if (!_pressed && NextMark(engine, at)) Tap(engine, at);
+        return true;
+    }
+    _inStage = false;
+    if (jump->InJump.Value()) {
+        Release(engine);
+        return true;
+    }
+    // Enemies ahead and in sight: leap along the route, as a player flicks past the stick.
+    const bool enemyAhead = targeting && targeting->CurrentTarget.Value();
+    if (!enemyAhead || !jump->CanJump || now < _nextJumpAt || glm::length(stick) < 0.5f) return false;
+    if (!LandsOnTheCourse(engine, player->GetTransform().Position(), _routeDirection, jump->ShotJumpDistance))
+        return false;
+    _nextJumpAt = now + kJumpPause;
+    Release(engine);
+    _swipeFrom = ThumbPoint(size);
+    _swipeDir = glm::normalize(stick);
+    Press(engine, _swipeFrom);
+    _swipeFrame = 0;
     return true;
 }
 
 void AutoPlayer::Steer(Engine& engine) {
     Vec2 stick;
-    if (!RouteStick(engine, stick) || HurtAndFacingAnEnemy()) {
+    if (!RouteStick(engine, stick)) {
         Release(engine);
         return;
     }
-
     const double now = engine.GetTime().UnscaledTotalTime();
     if (now - _screenSince < kGameplaySettle) return;
+    if (Jump(engine, stick)) return;
+    if (HurtAndFacingAnEnemy()) {
+        Release(engine);
+        return;
+    }
     const Vec2 size = engine.GetInput().ScreenSize();
     if (!_pressed) {
         Press(engine, ThumbPoint(size));

@@ -29,8 +29,9 @@ Bots (`"bots"`): {"kind": "Enemy"|<an enemy kind>, "at": [piece, across, along] 
   A route starts at the bot's own place and visits the markers in order, then starts again.
 Objects (`"objects"`): {"kind": <kind in OBJECT_KINDS>, "at": [...], "yaw": degrees, "count": N, "step": [across, along]}
 Jump zones (`"zones"`): {"at": [piece, across, along], "size": [across, along], "enemies": [bot ids],
-  "with": [zone numbers], "id": name}: a trigger that launches the shot jump along the piece's heading when
-  the game starts jumps from zones.
+  "with": [zone ids], "id": name, "turn": degrees}: a trigger that launches the shot jump along the
+  piece's heading (turned by "turn") when the game starts jumps from zones (manual jumps off); it
+  fires only while one of its enemies lives, and not once a zone it is combined with has fired.
 
 Enemy kinds (tools/levels/src/enemies.json) are copies of content/characters/Enemy.json with some
 fields changed; they are written beside it as content/characters/<Kind>.json.
@@ -47,16 +48,13 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 SRC = os.path.join(ROOT, "tools", "levels", "src")
 CONTENT = os.path.join(ROOT, "content")
 
-GROUND, OBSTACLE, ZONE, ACTIVATION = 3, 12, 11, 15
+GROUND, OBSTACLE, ZONE = 3, 12, 11
 DIRS = [(0.0, 1.0), (1.0, 0.0), (0.0, -1.0), (-1.0, 0.0)]  # +Z, +X, -Z, -X; a right turn adds one
 WALL_T = 0.5  # wall thickness
 WALL_H = 1.2  # walls beside floors at ground height
 RAIL_H = 0.6  # rails beside raised floors and ramps
 FLOOR_T = 0.5
 RAMP_OVERLAP = 0.2  # a ramp reaches this far under the floors at both ends
-
-# Jump zones are written once the game has them as a content type.
-EMIT_ZONES = False
 
 # What an object kind places: a template and the height of its origin above the floor.
 OBJECT_KINDS = {}
@@ -389,37 +387,36 @@ class Level:
     def zones(self):
         out = []
         specs = self.desc.get("zones", [])
+        names = [z.get("id", f"JumpZone{i + 1}") for i, z in enumerate(specs)]
         for i, z in enumerate(specs):
             (x, y, zz), piece = self.point(z["at"], f"zone {i + 1}")
             sa, sl = z.get("size", [piece.w, 1.5])
-            name = f"JumpZone{i + 1}"
-            comp = {"type": "Ketch::Components::CJumpActivation", "JumpDirectionT": {"ref": f"JumpZones/{name}"},
-                    "OnGroundView": {"ref": f"JumpZones/{name}/Mark"}}
+            comp = {"type": "Ketch::Components::CJumpActivation"}
             enemies = []
             for n in z.get("enemies", []):
                 if n not in self.bot_ids:
                     raise DescriptionError(f"{self.name}: zone {i + 1} names bot '{n}', which no bot has as its id")
-                enemies.append(f"Enemies/{self.bot_ids[n]}")
+                enemies.append({"ref": f"Enemies/{self.bot_ids[n]}"})
             if enemies:
-                comp["ConnectedEnemies"] = [{"ref": e} for e in enemies]
+                comp["ConnectedEnemies"] = enemies
+            others = []
             for n in z.get("with", []):
-                if not 1 <= n <= len(specs) or n == i + 1:
-                    raise DescriptionError(f"{self.name}: zone {i + 1} is combined with zone {n}")
-            if z.get("with"):
-                comp["CombineWith"] = [{"ref": f"JumpZones/JumpZone{n}"} for n in z["with"]]
+                if n not in names or n == names[i]:
+                    raise DescriptionError(f"{self.name}: zone {i + 1} is combined with '{n}', no other zone's id")
+                others.append({"ref": f"JumpZones/{n}"})
+            if others:
+                comp["CombineWith"] = others
+            # The zone's own forward is the jump's direction: along the piece, turned by "turn" degrees.
+            yaw = (yaw_of(piece.d) + float(z.get("turn", 0.0))) % 360.0
             out.append({
-                "name": name,
-                "layer": ACTIVATION,
-                "transform": {"position": [num(x), num(y + 1.0), num(zz)], "rotation": [0, num(yaw_of(piece.d)), 0]},
+                "name": names[i],
+                "layer": ZONE,
+                "transform": {"position": [num(x), num(y + 1.0), num(zz)], "rotation": [0, num(yaw), 0]},
                 "components": [
+                    {"type": "Platform::Physics::RigidBody", "IsKinematic": True, "UseGravity": False},
                     {"type": "Platform::Physics::BoxCollider", "IsTrigger": True, "Size": [num(sa), 2, num(sl)]},
                     comp,
                 ],
-                "children": [{
-                    "name": "Mark",
-                    "transform": {"position": [0, -0.98, 0], "scale": [num(sa), 0.02, num(sl)]},
-                    "components": [{"type": "Platform::Render::MeshRenderer", "Mesh": "Box", "Color": "#7FD8FF"}],
-                }],
             })
         return out
 
@@ -473,7 +470,7 @@ class Level:
         objects = self.objects()
         if objects:
             children.append({"name": "Props", "children": objects})
-        zones = self.zones() if EMIT_ZONES else []
+        zones = self.zones()
         if zones:
             children.append({"name": "JumpZones", "children": zones})
         level_data = {"type": "Ketch::AppManagers::LevelData", "PlayerSpawnPoint": {"ref": "SpawnPoint"}}
