@@ -26,7 +26,7 @@ command -v xvfb-run >/dev/null || { echo "screenshots: needs xvfb-run (package x
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-size=405x720 # small pictures; the layouts fit every portrait size
+size=360x640 # small pictures; the layouts fit every portrait size
 
 # The first frame whose trace line matches a Python condition on the event `e`, plus an offset.
 frame_of() {
@@ -63,5 +63,5 @@ shot() {
 
 shot run Level4 1 'e.get("type") == "event" and e.get("name") == "RoundStarted"' 150
 shot fight Level6 2 'e.get("type") == "hit"' 20
-shot jump Level9 1 'e.get("type") == "shotjump" and e.get("event") == "takeoff"' 50
-shot win Level2 1 'e.get("type") == "event" and e.get("name") == "WinConditionReached"' 40
+shot jump Level9 1 'e.get("type") == "shotjump" and e.get("event") == "stage" and e.get("active")' 25
+shot win Level2 1 'e.get("type") == "event" and e.get("name") == "WinConditionReached"' 70
