@@ -39,14 +39,14 @@ struct RunSummary {
     std::vector<int> LevelsLoaded;   // saved level numbers the world loaded
     std::set<std::string> BotStates; // every state some bot went into
     int BotsDied = 0;
-    std::vector<int> RoundPickups; // money picked up in each finished round
+    std::vector<int> PaidPickups; // money picked up in each paid round, up to its round-end window
     int Broken = 0;                // destructible objects broken
 };
 
 RunSummary Summarise(const std::vector<nlohmann::json>& events) {
     RunSummary s;
     bool unpaidWin = false, roundEndShown = false;
-    int roundPickups = 0;
+    int roundPickups = 0, shownRoundPickups = 0;
     for (const auto& e : events) {
         const std::string type = e.value("type", "");
         if (type == "pickup") {
@@ -55,14 +55,17 @@ RunSummary Summarise(const std::vector<nlohmann::json>& events) {
             ++s.Broken;
         } else if (type == "event" && e.value("name", "") == "RoundFinished") {
             s.Rounds.push_back(e.value("won", false));
-            s.RoundPickups.push_back(std::exchange(roundPickups, 0));
             unpaidWin = s.Rounds.back();
         } else if (type == "window" && e.value("event", "") == "shown" &&
                    e.value("name", "") == "UIWRoundEnd") {
+            // A coin still flying in at the finish lands during the win sequence: the reward
+            // is counted once the round-end window opens.
+            shownRoundPickups = std::exchange(roundPickups, 0);
             roundEndShown = unpaidWin;
         } else if (type == "vibration" && e.value("name", "") == "UIButtonClick" && roundEndShown) {
             // The continue click pays (the menu follows once the coins have flown).
             ++s.PaidWins;
+            s.PaidPickups.push_back(shownRoundPickups);
             unpaidWin = roundEndShown = false;
         } else if (type == "prefs") {
             s.LastPrefs = e.value("values", nlohmann::json::object());
@@ -98,11 +101,11 @@ TEST(AutoplayScenarioTest, WinsRoundsInARowAndIsPaidForEach) {
     Ketch::Configs::LevelsConfig config;
     LoadShippedLevelsConfig(config);
     // Each paid win brings its level's reward and the money picked up on the way.
-    ASSERT_LE(size_t(s.PaidWins), s.RoundPickups.size());
+    ASSERT_EQ(size_t(s.PaidWins), s.PaidPickups.size());
     int expectedMoney = 0, pickedUp = 0;
     for (int level = 0; level < s.PaidWins; ++level) {
-        expectedMoney += config.GetRoundReward(level) + s.RoundPickups[size_t(level)];
-        pickedUp += s.RoundPickups[size_t(level)];
+        expectedMoney += config.GetRoundReward(level) + s.PaidPickups[size_t(level)];
+        pickedUp += s.PaidPickups[size_t(level)];
     }
     EXPECT_GT(pickedUp, 0) << "coins on the way";
     EXPECT_GT(s.Broken, 0) << "crates on the way";
