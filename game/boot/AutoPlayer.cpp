@@ -42,12 +42,13 @@ constexpr double kGameplaySettle = 0.5;
 constexpr double kPathInterval = 0.25; // how often the route is planned again
 constexpr float kWaypointReach = 0.3f; // metres: a corner this close counts as passed
 constexpr float kLowHealth = 0.45f;    // of the maximum: below it the player lets its guns finish a fight
-constexpr int kSwipeFrames = 3;        // a quick flick
-constexpr float kSwipeLength = 0.6f;   // of the screen width, past the swipe threshold
-constexpr double kJumpPause = 2.5;     // real s between the jumps it tries
-constexpr float kMarkRange = 25.0f;    // m: enemies this near are worth a mark
-constexpr int kMarksPerEnemy = 2;      // one fast bullet does not kill a full-health enemy
-constexpr float kHeadHeight = 1.62f;   // m above an enemy's feet
+constexpr float kSameFloor = 0.6f;   // metres of height between the player and a target its level shots reach
+constexpr int kSwipeFrames = 3;      // a quick flick
+constexpr float kSwipeLength = 0.6f; // of the screen width, past the swipe threshold
+constexpr double kJumpPause = 2.5;   // real s between the jumps it tries
+constexpr float kMarkRange = 25.0f;  // m: enemies this near are worth a mark
+constexpr int kMarksPerEnemy = 2;    // one fast bullet does not kill a full-health enemy
+constexpr float kHeadHeight = 1.62f; // m above an enemy's feet
 
 // Where the thumb lands: centre, in the lower third of a portrait screen.
 Vec2 ThumbPoint(Vec2 screen) {
@@ -64,15 +65,36 @@ bool ScreenCentre(const Platform::UI::RectTransform& rect, Vec2& out) {
 }
 
 // Hurt and facing an enemy, a player who knows the game stands and lets its guns work rather than
-// running on into more fire; it runs on once the enemy is down.
+// running on into more fire; it runs on once the enemy is down. Guns fire level, so an enemy on
+// another floor (up on a walkway, down below a ramp) is not waited for: it could never go down.
 bool HurtAndFacingAnEnemy() {
     auto* world = Managers::Resolve<MWorld>();
     Components::CPlayer* player = world ? world->Player.Value() : nullptr;
     if (!player) return false;
     const auto* health = player->GetComponent<Components::CHealth>();
     const auto* targeting = player->GetComponent<Components::CTargeting>();
-    return health && targeting && targeting->CurrentTarget.Value() &&
+    const Components::CTarget* target = targeting ? targeting->CurrentTarget.Value().Get() : nullptr;
+    return health && target &&
+           std::abs(target->GetTransform().Position().y - player->GetTransform().Position().y) < kSameFloor &&
            health->CurrentHealthAmount.Value() < kLowHealth * health->MaxHealth;
+}
+
+// A leap a player who knows the game would take: no wall or block between here and the landing
+// (walls are lower than the arc, so a leap along a turn would fly over them off the course; a gap
+// is fine), and a floor under the landing point.
+bool LandsOnTheCourse(Engine& engine, Vec3 from, Vec3 direction, float distance) {
+    direction.y = 0.0f;
+    if (glm::length(direction) < 1e-4f) return false;
+    direction = glm::normalize(direction);
+    auto& physics = Physics::PhysicsWorld::Of(engine);
+    const int ground = physics.NameToLayer("Ground");
+    const Physics::LayerMask solid =
+        Physics::MaskOf(ground) | Physics::MaskOf(physics.NameToLayer("Obstacle"));
+    if (physics.Raycast(from + Vec3(0.0f, 0.5f, 0.0f), direction, distance + 0.6f, solid)) return false;
+    Physics::RaycastHit below;
+    return physics.Raycast(from + direction * distance + Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f),
+                           below, 3.0f, solid) &&
+           below.HitCollider && below.HitCollider->Layer() == ground;
 }
 
 } // namespace
@@ -193,6 +215,7 @@ bool AutoPlayer::RouteStick(Engine& engine, Vec2& stick) {
     if (auto* collider = zone->ZoneCollider.Get()) goal = collider->GetTransform().Position();
     Vec3 waypoint;
     NextWaypoint(engine, from, goal, waypoint);
+    _routeDirection = waypoint - from;
     stick = StickFor(camT->Forward(), waypoint - from);
     return true;
 }
@@ -273,6 +296,8 @@ bool AutoPlayer::Jump(Engine& engine, Vec2 stick) {
     // Enemies ahead and in sight: leap along the route, as a player flicks past the stick.
     const bool enemyAhead = targeting && targeting->CurrentTarget.Value();
     if (!enemyAhead || !jump->CanJump || now < _nextJumpAt || glm::length(stick) < 0.5f) return false;
+    if (!LandsOnTheCourse(engine, player->GetTransform().Position(), _routeDirection, jump->ShotJumpDistance))
+        return false;
     _nextJumpAt = now + kJumpPause;
     Release(engine);
     _swipeFrom = ThumbPoint(size);

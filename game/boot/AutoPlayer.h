@@ -58,6 +58,7 @@ private:
     bool _releaseNextFrame = false;
     Platform::Vec2 _pointer{0.0f};
     Platform::Navigation::NavPath _path;
+    Platform::Vec3 _routeDirection{0.0f}; // world direction to the next corner of the route
     // The shot jump: a swipe is a few frames of moves along `_swipeDir` from `_swipeFrom`.
     int _swipeFrame = -1; // -1: no swipe running
     Platform::Vec2 _swipeFrom{0.0f}, _swipeDir{0.0f};

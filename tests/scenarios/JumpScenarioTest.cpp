@@ -18,7 +18,8 @@ using Platform::Testing::TraceEvents;
 struct JumpRun {
     std::vector<int> TakeoffsPerRound; // one entry per round started
     int Stages = 0, Marks = 0, MarkedDied = 0, Landings = 0;
-    std::vector<float> Scales; // every time scale written
+    std::vector<float> Scales;    // every time scale written
+    float ScaleAtLanding = -1.0f; // the time scale when the last landing was traced
 };
 
 JumpRun Summarise(const std::vector<nlohmann::json>& events) {
@@ -32,7 +33,10 @@ JumpRun Summarise(const std::vector<nlohmann::json>& events) {
             const std::string ev = e.value("event", "");
             if (ev == "takeoff" && !r.TakeoffsPerRound.empty()) ++r.TakeoffsPerRound.back();
             if (ev == "stage" && e.value("active", false)) ++r.Stages;
-            if (ev == "landed") ++r.Landings;
+            if (ev == "landed") {
+                ++r.Landings;
+                r.ScaleAtLanding = r.Scales.empty() ? -1.0f : r.Scales.back();
+            }
         } else if (type == "mark") {
             ++r.Marks;
             if (e["enemy"].is_string()) marked.insert(e["enemy"].get<std::string>());
@@ -60,10 +64,11 @@ TEST(JumpScenarioTest, BuiltInPlayerJumpsMarksAndItsMarksDie) {
     EXPECT_GE(r.Landings, r.Stages);
     EXPECT_GE(r.Marks, 2 * r.Stages);
     EXPECT_GE(r.MarkedDied, 3);
-    // Around the stages time went down to the stopped scale and back to 1.
+    // Around the stages time went down to the stopped scale and back to 1 by the landing (the run
+    // may end in the middle of a later jump).
     ASSERT_FALSE(r.Scales.empty());
     EXPECT_NEAR(*std::min_element(r.Scales.begin(), r.Scales.end()), 0.05f, 0.02f);
-    EXPECT_FLOAT_EQ(r.Scales.back(), 1.0f);
+    EXPECT_FLOAT_EQ(r.ScaleAtLanding, 1.0f);
 }
 
 TEST(JumpScenarioTest, ZonesLeapByThemselvesOncePerGroupWhenJumpsAreNotManual) {

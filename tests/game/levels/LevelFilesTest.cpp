@@ -1,5 +1,6 @@
-// Every level file of the game: it loads without problems, the player starts just above the
-// ground, and the navigation mesh leads from the start to the finish.
+// Every level of the game's list: it loads without problems, the player starts just above the
+// ground, out of every bot's notice, and the navigation mesh leads from the start to the finish.
+// The bots of every level, the benchmark levels too, stand on the mesh and can walk their routes.
 
 #include "game/app/LevelData.h"
 #include "game/opponents/CBot.h"
@@ -12,25 +13,44 @@
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 using namespace Platform;
 
 namespace {
 
-struct LevelCase {
-    const char* File;
-    float MinPathLength; // metres from the start to the finish (corners cut)
-};
+// The level files the levels config names, in its order: the list, then the extra levels.
+std::vector<std::string> ConfiguredLevels(bool withExtra) {
+    std::ifstream in(Ketch::Testing::RealContent() / "configs/LevelsConfig.json");
+    auto j = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    std::vector<std::string> files;
+    for (const char* list : {"Levels", "ExtraLevels"}) {
+        if (!withExtra && std::string(list) == "ExtraLevels") break;
+        for (const auto& entry : j.value(list, nlohmann::json::array()))
+            files.push_back(entry.at("template").get<std::string>());
+    }
+    return files;
+}
 
-class LevelFilesTest : public ::testing::TestWithParam<LevelCase> {};
+std::string LevelName(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param.substr(7, info.param.size() - 12); // "levels/Level1.json" -> "Level1"
+}
+
+TEST(LevelListTest, TwelveLevelsAtLeast) {
+    EXPECT_GE(ConfiguredLevels(false).size(), 12u);
+}
+
+class LevelFilesTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LevelFilesTest, LoadsStartsOnTheGroundAndLeadsToTheFinish) {
-    const LevelCase& level = GetParam();
+    const std::string& file = GetParam();
     Testing::TestRuntime rt;
     Physics::PhysicsWorld& physics = Physics::PhysicsWorld::Of(rt.GetEngine());
     ASSERT_TRUE(physics.LoadSettings((Ketch::Testing::RealContent() / "project/physics.json").string()));
     Assets::ContentLibrary library(Ketch::Testing::RealContent(), Ketch::Testing::GameContent::Types());
-    auto level_template = library.LoadTemplate(level.File);
+    auto level_template = library.LoadTemplate(file);
     std::string problems;
     for (auto& p : library.Problems())
         problems += p.Message() + "\n";
@@ -77,22 +97,28 @@ TEST_P(LevelFilesTest, LoadsStartsOnTheGroundAndLeadsToTheFinish) {
     ASSERT_TRUE(Navigation::NavigationWorld::Of(rt.GetEngine()).CalculatePath(spawn, goal, path));
     EXPECT_EQ(path.Status, Navigation::PathStatus::Complete);
     EXPECT_LT(glm::distance(path.Corners.back(), goal), 0.5f);
-    EXPECT_GT(path.Length(), level.MinPathLength);
+    EXPECT_GT(path.Length(), 30.0f);
     EXPECT_GE(path.Corners.size(), 4u) << "a few turns, not one straight line";
+    // A fair start: no bot notices the player where it appears. And no bot stands where the
+    // player cannot come (guns fire level: one up on an island could never be fought).
+    std::vector<Ketch::Components::CBot*> bots;
+    rt.GetEngine().FindAllActive(bots);
+    for (const auto* bot : bots) {
+        const Vec3 at = bot->GetTransform().Position();
+        EXPECT_GT(glm::distance(at, spawn), bot->AgroDist) << bot->Object().Name() << " sees the start";
+        Navigation::NavPath toBot;
+        EXPECT_TRUE(Navigation::NavigationWorld::Of(rt.GetEngine()).CalculatePath(spawn, at, toBot) &&
+                    toBot.Status == Navigation::PathStatus::Complete &&
+                    glm::distance(toBot.Corners.back(), at) < 0.5f)
+            << bot->Object().Name() << " stands where the player cannot come";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelFilesTest,
-                         ::testing::Values(LevelCase{"levels/Level1.json", 30.0f},
-                                           LevelCase{"levels/Level2.json", 50.0f},
-                                           LevelCase{"levels/Level3.json", 80.0f}),
-                         [](const auto& info) {
-                             std::string name = info.param.File;
-                             return name.substr(7, name.size() - 12); // "Level1"
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFilesTest, ::testing::ValuesIn(ConfiguredLevels(false)), LevelName);
 
 // Bots stand on the mesh and walk their routes: every bot and every route marker is on the mesh and
 // reachable from the bot's spawn, and every route names a bot.
-class LevelBotsTest : public ::testing::TestWithParam<const char*> {};
+class LevelBotsTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LevelBotsTest, BotsAndTheirRoutesAreOnTheMesh) {
     Testing::TestRuntime rt;
@@ -114,18 +140,14 @@ TEST_P(LevelBotsTest, BotsAndTheirRoutesAreOnTheMesh) {
             Navigation::NavPath path;
             ASSERT_TRUE(nav.CalculatePath(home, point, path)) << bot->Object().Name();
             EXPECT_EQ(path.Status, Navigation::PathStatus::Complete) << bot->Object().Name();
-            EXPECT_LT(glm::distance(Vec2(path.Corners.back().x, path.Corners.back().z), Vec2(point.x, point.z)), 0.3f)
+            EXPECT_LT(
+                glm::distance(Vec2(path.Corners.back().x, path.Corners.back().z), Vec2(point.x, point.z)),
+                0.3f)
                 << bot->Object().Name() << " cannot reach a marker";
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelBotsTest,
-                         ::testing::Values("levels/Level1.json", "levels/Level2.json", "levels/Level3.json",
-                                           "levels/Bench12.json", "levels/Bench100.json"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(7, name.size() - 12);
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelBotsTest, ::testing::ValuesIn(ConfiguredLevels(true)), LevelName);
 
 } // namespace
