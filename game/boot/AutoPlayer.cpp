@@ -9,6 +9,7 @@
 #include "game/player/CHealth.h"
 #include "game/player/CPlayerMovement.h"
 #include "game/player/CTarget.h"
+#include "game/ui/UIPTutorial.h"
 #include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWMain.h"
 #include "game/ui/UIWRoundEnd.h"
@@ -16,6 +17,7 @@
 #include "platform/math/MathFunctions.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -184,7 +186,59 @@ bool AutoPlayer::RouteStick(Engine& engine, Vec2& stick) {
     return true;
 }
 
+bool AutoPlayer::FollowTutorial(Engine& engine) {
+    auto* ui = Managers::Resolve<UIManager>();
+    auto* tutorial = ui ? ui->ResolveUIEntity<UI::UIPTutorial>() : nullptr;
+    const double now = engine.GetTime().UnscaledTotalTime();
+    const Vec2 size = engine.GetInput().ScreenSize();
+    if (_swipeFrame >= 0) {
+        // A quick stroke up from the thumb's point, well past the swipe distance, then lift.
+        if (++_swipeFrame <= 4) {
+            MoveTo(engine, ThumbPoint(size) + Vec2(0.0f, size.y * 0.09f * float(_swipeFrame)));
+        } else {
+            Release(engine);
+            _swipeFrame = -1;
+            _nextActionAt = now + 1.0;
+        }
+        return true;
+    }
+    const bool swipe = tutorial && tutorial->ShowsSwipeHint();
+    const bool tap = tutorial && tutorial->ShowsTapHint();
+    if (!swipe && !tap) {
+        _nextTap = 0;
+        return false;
+    }
+    if (now < _nextActionAt) {
+        Release(engine);
+        return true;
+    }
+    if (swipe) {
+        Release(engine);
+        Press(engine, ThumbPoint(size));
+        _swipeFrame = 0;
+        _nextTap = 0;
+        return true;
+    }
+    // Tap the enemies the character sees, in turn, where they stand on the screen.
+    auto* world = Managers::Resolve<MWorld>();
+    auto* camera = Managers::Resolve<MCamera>();
+    Components::CPlayer* player = world ? world->Player.Value() : nullptr;
+    auto* targeting = player ? player->GetComponent<Components::CTargeting>() : nullptr;
+    const Render::Camera* view = camera ? camera->MainCamera() : nullptr;
+    if (!targeting || !view || targeting->VisibleTargets.empty()) return true;
+    const Components::CTarget* target =
+        targeting->VisibleTargets[_nextTap++ % targeting->VisibleTargets.size()];
+    if (!target) return true;
+    // The shooting casts through the tap's share of the screen, so the viewport point is the aim.
+    const Vec3 v = view->WorldToViewportPoint(target->GetTransform().Position() + Vec3(0.0f, 1.0f, 0.0f));
+    Release(engine);
+    Tap(engine, Vec2(v.x, v.y) * size);
+    _nextActionAt = now + 0.3;
+    return true;
+}
+
 void AutoPlayer::Steer(Engine& engine) {
+    if (FollowTutorial(engine)) return;
     Vec2 stick;
     if (!RouteStick(engine, stick) || HurtAndFacingAnEnemy()) {
         Release(engine);

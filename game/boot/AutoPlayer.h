@@ -34,6 +34,8 @@ private:
     void Release(Platform::Engine& engine);
     void Tap(Platform::Engine& engine, Platform::Vec2 at);
     void Steer(Platform::Engine& engine);
+    /// Follows the jump tutorial's hints (swipe, tap each enemy in sight, swipe); false when none shows.
+    bool FollowTutorial(Platform::Engine& engine);
     bool NextWaypoint(Platform::Engine& engine, Platform::Vec3 from, Platform::Vec3 goal,
                       Platform::Vec3& out);
 
@@ -46,6 +48,8 @@ private:
     bool _releaseNextFrame = false;
     Platform::Vec2 _pointer{0.0f};
     Platform::Navigation::NavPath _path;
+    int _swipeFrame = -1; // the frame of a swipe under way, or -1
+    size_t _nextTap = 0;  // the next enemy in sight to tap
 };
 
 } // namespace Ketch::Boot

@@ -82,7 +82,8 @@ TEST_P(LevelFilesTest, LoadsStartsOnTheGroundAndLeadsToTheFinish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFilesTest,
-                         ::testing::Values(LevelCase{"levels/Level1.json", 30.0f},
+                         ::testing::Values(LevelCase{"levels/Tutorial.json", 40.0f},
+                                           LevelCase{"levels/Level1.json", 30.0f},
                                            LevelCase{"levels/Level2.json", 50.0f},
                                            LevelCase{"levels/Level3.json", 80.0f}),
                          [](const auto& info) {
@@ -114,15 +115,18 @@ TEST_P(LevelBotsTest, BotsAndTheirRoutesAreOnTheMesh) {
             Navigation::NavPath path;
             ASSERT_TRUE(nav.CalculatePath(home, point, path)) << bot->Object().Name();
             EXPECT_EQ(path.Status, Navigation::PathStatus::Complete) << bot->Object().Name();
-            EXPECT_LT(glm::distance(Vec2(path.Corners.back().x, path.Corners.back().z), Vec2(point.x, point.z)), 0.3f)
+            EXPECT_LT(
+                glm::distance(Vec2(path.Corners.back().x, path.Corners.back().z), Vec2(point.x, point.z)),
+                0.3f)
                 << bot->Object().Name() << " cannot reach a marker";
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelBotsTest,
-                         ::testing::Values("levels/Level1.json", "levels/Level2.json", "levels/Level3.json",
-                                           "levels/Bench12.json", "levels/Bench100.json"),
+                         ::testing::Values("levels/Tutorial.json", "levels/Level1.json", "levels/Level2.json",
+                                           "levels/Level3.json", "levels/Bench12.json",
+                                           "levels/Bench100.json"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return name.substr(7, name.size() - 12);
