@@ -129,7 +129,7 @@ Routine UIPTutorFinger::TapRing(float duration) {
         const float k = std::clamp(t, 0.0f, 1.0f);
         const float spread = 1.0f - (1.0f - k) * (1.0f - k); // fast out, then settling
         ring->GetTransform().SetLocalScale(Vec3(0.5f + spread));
-        ring->Tint.a = 0.9f * (1.0f - k);
+        ring->Tint.a = 1.0f - k * k; // stays crisp, then goes
     };
     co_await CorCol::LerpValue01(duration, TimeScaleType::UNSCALED, write, [write] { write(1.0f); });
 }
