@@ -79,7 +79,9 @@ void DescribeImage(Fields<Image>& f) {
         .Field("CornerRadius", &Image::CornerRadius)
         .Field("PreserveAspect", &Image::PreserveAspect)
         .Field("UseGradient", &Image::UseGradient)
-        .Color("GradientTopColor", &Image::GradientTopColor);
+        .Color("GradientTopColor", &Image::GradientTopColor)
+        .Field("GradientHorizontal", &Image::GradientHorizontal)
+        .Field("OutlineWidth", &Image::OutlineWidth);
 }
 void DescribeText(Fields<Text>& f) {
     DescribeGraphic(f);

@@ -6,6 +6,7 @@
 #include "game/player/CBullet.h"
 #include "game/player/CHealth.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/CTarget.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathFunctions.h"
@@ -48,6 +49,8 @@ struct ESPlayerCamHelper::Tracked {
 };
 
 namespace {
+constexpr float kJumpBagLinger = 2.0f; // game s the jump's turning outlives the camera
+
 float Dt() {
     return Engine::Current().GetTime().DeltaTime();
 }
@@ -111,8 +114,16 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
                                   OnTarget(s, target ? &target->Object() : nullptr);
                               }));
 
-    // The shot jump (its InJump, ActivateShotJumpCam and DeactivateShotJumpCam) raises and drops the
-    // jump camera once it exists.
+    if (auto* jump = entity.EComponent<Components::CPlayerShotJump>()) {
+        Ref<Components::CPlayerShotJump> jumpRef(jump);
+        Ref<CTargeting> targeting(entity.EComponent<CTargeting>());
+        AddToEntityDisposable(entity, jump->InJump.AsObservable()
+                                          .DistinctUntilChanged()
+                                          .Where([](bool inJump) { return inJump; })
+                                          .Subscribe([this, s, jumpRef, targeting](bool) {
+                                              if (jumpRef) OnJump(s, *jumpRef, targeting);
+                                          }));
+    }
     if (auto* health = entity.EComponent<CHealth>()) {
         auto* hitTarget = entity.EComponent<CBulletHitTarget>();
         Ref<CBulletHitTarget> hit(hitTarget);
@@ -143,6 +154,46 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
         Face(s->Helper->FinishCamFocusT.Get(), -s->Helper->GetTransform().Forward());
         if (_mCamera) _mCamera->EnableFinishCam();
     }));
+}
+
+void ESPlayerCamHelper::OnJump(const std::shared_ptr<Tracked>& s, Components::CPlayerShotJump& jump,
+                               const Ref<CTargeting>& targeting) {
+    s->Jump.Clear();
+    // The jump camera looks past the character at the enemies in sight when the slow motion
+    // begins; without any in sight it stays down.
+    jump.ActivateShotJumpCam.AsObservable()
+        .First([targeting] { return targeting && !targeting->VisibleTargets.empty(); })
+        .Subscribe([this, s, targeting] {
+            if (!targeting) return;
+            Vec3 mean(0.0f);
+            for (CTarget* t : targeting->VisibleTargets)
+                mean += t->GetTransform().Position();
+            mean /= float(targeting->VisibleTargets.size());
+            auto turn = [s, mean] {
+                CPlayerCamHelper* h = s->Helper.Get();
+                SceneObject* character = s->Character.Get();
+                if (!h || !character) return;
+                const Vec3 c = character->GetTransform().Position();
+                Face(h->ShotJumpCamFocusT.Get(), Vec3(mean.x - c.x, 0.0f, mean.z - c.z));
+            };
+            turn();
+            Rx::EveryLateTick().Subscribe(turn).AddTo(s->Jump);
+            if (_mCamera) _mCamera->EnableJumpCam();
+        })
+        .AddTo(s->Jump);
+    jump.DeactivateShotJumpCam.AsObservable()
+        .First()
+        .Subscribe([this, s] {
+            CPlayerCamHelper* h = s->Helper.Get();
+            if (!h) return;
+            Rx::Timer(h->AfterShotJumpCamDisableDelay)
+                .Subscribe([this, s] {
+                    if (_mCamera) _mCamera->DisableJumpCam();
+                    Rx::Timer(kJumpBagLinger).Subscribe([s] { s->Jump.Clear(); }).AddTo(s->Jump);
+                })
+                .AddTo(s->Jump);
+        })
+        .AddTo(s->Jump);
 }
 
 void ESPlayerCamHelper::TargetChanged(Entity& entity, SceneObject* target) {

@@ -7,6 +7,8 @@
 #include "framework/core/ecs/OnEntitySystem.h"
 #include "framework/core/ecs/System.h"
 #include "game/player/CPlayerCamHelper.h"
+#include "game/player/CPlayerShotJump.h"
+#include "game/player/CTarget.h"
 #include "platform/assets/Fields.h"
 
 #include <memory>
@@ -34,6 +36,8 @@ protected:
 private:
     struct Tracked;
     void OnTarget(const std::shared_ptr<Tracked>& s, Platform::SceneObject* target);
+    void OnJump(const std::shared_ptr<Tracked>& s, Components::CPlayerShotJump& jump,
+                const Platform::Ref<Components::CTargeting>& targeting);
     void FollowTarget(Tracked& s);
     void FollowHeading(Tracked& s);
 

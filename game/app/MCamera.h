@@ -51,6 +51,7 @@ protected:
     void OnManagerDisable() override;
 
 private:
+    friend struct MCameraSettings; // tests set the scene references through it
     /// Pulls the view in along the line to the character's head when scenery stands between them,
     /// so the camera never sits inside a wall nor looks at the character through one.
     void KeepClearOfScenery(Platform::Camera::CameraPose& pose);

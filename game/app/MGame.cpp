@@ -18,6 +18,7 @@
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/CTarget.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -182,10 +183,10 @@ Tasks::Task<> OnPlayerWinOperation::Run() {
             C* c = entity ? entity->EComponent<C>() : player->GetComponent<C>();
             if (c) c->Disable();
         };
-        // The shot jump's component joins these, last, once it exists.
         disable(static_cast<Components::CTarget*>(nullptr));
         disable(static_cast<Components::CTargeting*>(nullptr));
         disable(static_cast<Components::CBulletShooter*>(nullptr));
+        disable(static_cast<Components::CPlayerShotJump*>(nullptr));
         StopCharacter(*player, /*freezeBody=*/true);
         auto* health =
             entity ? entity->EComponent<Components::CHealth>() : player->GetComponent<Components::CHealth>();

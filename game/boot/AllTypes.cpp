@@ -6,6 +6,7 @@
 #include "game/boot/AppWindowSteps.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/configs/ConfigTypes.h"
+#include "game/jump/JumpTypes.h"
 #include "game/opponents/OpponentsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/ui/UITypes.h"
@@ -31,6 +32,7 @@ void RegisterAllTypes(Platform::Assets::TypeRegistry& registry) {
     Components::RegisterTypes(registry);
     AppManagers::RegisterTypes(registry);
     Opponents::RegisterTypes(registry);
+    Jump::RegisterTypes(registry);
     Boot::ConnectAppWindows();
 }
 

@@ -5,9 +5,11 @@
 #include "framework/ui/UIManager.h"
 #include "game/app/MCamera.h"
 #include "game/app/MWorld.h"
+#include "game/opponents/CEnemy.h"
 #include "game/opponents/CFinishZone.h"
 #include "game/player/CHealth.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/CTarget.h"
 #include "game/ui/UIPTutorial.h"
 #include "game/ui/UIWGameplay.h"
@@ -17,10 +19,12 @@
 #include "platform/math/MathFunctions.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ketch::Boot {
@@ -38,6 +42,12 @@ constexpr double kGameplaySettle = 0.5;
 constexpr double kPathInterval = 0.25; // how often the route is planned again
 constexpr float kWaypointReach = 0.3f; // metres: a corner this close counts as passed
 constexpr float kLowHealth = 0.45f;    // of the maximum: below it the player lets its guns finish a fight
+constexpr int kSwipeFrames = 3;        // a quick flick
+constexpr float kSwipeLength = 0.6f;   // of the screen width, past the swipe threshold
+constexpr double kJumpPause = 2.5;     // real s between the jumps it tries
+constexpr float kMarkRange = 25.0f;    // m: enemies this near are worth a mark
+constexpr int kMarksPerEnemy = 2;      // one fast bullet does not kill a full-health enemy
+constexpr float kHeadHeight = 1.62f;   // m above an enemy's feet
 
 // Where the thumb lands: centre, in the lower third of a portrait screen.
 Vec2 ThumbPoint(Vec2 screen) {
@@ -186,67 +196,121 @@ bool AutoPlayer::RouteStick(Engine& engine, Vec2& stick) {
     return true;
 }
 
-bool AutoPlayer::FollowTutorial(Engine& engine) {
-    auto* ui = Managers::Resolve<UIManager>();
-    auto* tutorial = ui ? ui->ResolveUIEntity<UI::UIPTutorial>() : nullptr;
-    const double now = engine.GetTime().UnscaledTotalTime();
-    const Vec2 size = engine.GetInput().ScreenSize();
-    if (_swipeFrame >= 0) {
-        // A quick stroke up from the thumb's point, well past the swipe distance, then lift.
-        if (++_swipeFrame <= 4) {
-            MoveTo(engine, ThumbPoint(size) + Vec2(0.0f, size.y * 0.09f * float(_swipeFrame)));
-        } else {
-            Release(engine);
-            _swipeFrame = -1;
-            _nextActionAt = now + 1.0;
-        }
-        return true;
-    }
-    const bool swipe = tutorial && tutorial->ShowsSwipeHint();
-    const bool tap = tutorial && tutorial->ShowsTapHint();
-    if (!swipe && !tap) {
-        _nextTap = 0;
-        return false;
-    }
-    if (now < _nextActionAt) {
-        Release(engine);
-        return true;
-    }
-    if (swipe) {
-        Release(engine);
-        Press(engine, ThumbPoint(size));
-        _swipeFrame = 0;
-        _nextTap = 0;
-        return true;
-    }
-    // Tap the enemies the character sees, in turn, where they stand on the screen.
+bool AutoPlayer::NextMark(Engine& engine, Vec2& at) {
     auto* world = Managers::Resolve<MWorld>();
     auto* camera = Managers::Resolve<MCamera>();
     Components::CPlayer* player = world ? world->Player.Value() : nullptr;
-    auto* targeting = player ? player->GetComponent<Components::CTargeting>() : nullptr;
-    const Render::Camera* view = camera ? camera->MainCamera() : nullptr;
-    if (!targeting || !view || targeting->VisibleTargets.empty()) return true;
-    const Components::CTarget* target =
-        targeting->VisibleTargets[_nextTap++ % targeting->VisibleTargets.size()];
-    if (!target) return true;
-    // The shooting casts through the tap's share of the screen, so the viewport point is the aim.
-    const Vec3 v = view->WorldToViewportPoint(target->GetTransform().Position() + Vec3(0.0f, 1.0f, 0.0f));
+    Render::Camera* cam = camera ? camera->MainCamera() : nullptr;
+    auto* jump = player ? player->GetComponent<Components::CPlayerShotJump>() : nullptr;
+    if (!player || !cam || !jump) return false;
+    const Vec2 size = engine.GetInput().ScreenSize();
+    const Vec3 from = player->GetTransform().Position();
+    auto& physics = Physics::PhysicsWorld::Of(engine);
+    _enemies.clear();
+    engine.FindAllActive(_enemies);
+    for (Components::CEnemy* enemy : _enemies) {
+        if (enemy->IsDead) continue;
+        const Vec3 feet = enemy->GetTransform().Position();
+        if (glm::distance(feet, from) > kMarkRange) continue;
+        auto it = std::find_if(_marked.begin(), _marked.end(), [enemy](auto& m) { return m.first == enemy; });
+        const int times = it == _marked.end() ? 0 : it->second;
+        if (times >= kMarksPerEnemy) continue;
+        // The head first, then the body; only what the camera really sees.
+        const Vec3 point = feet + Vec3(0.0f, times == 0 ? kHeadHeight : 1.0f, 0.0f);
+        const Vec3 viewport = cam->WorldToViewportPoint(point);
+        if (viewport.z <= 0.0f || viewport.x < 0.03f || viewport.x > 0.97f || viewport.y < 0.03f ||
+            viewport.y > 0.97f)
+            continue;
+        const Render::Ray ray = cam->ViewportPointToRay(Vec2(viewport));
+        Physics::RaycastHit hit;
+        if (!physics.Raycast(ray.Origin, ray.Direction, hit, Physics::PhysicsWorld::kInfinity,
+                             jump->HitMask) ||
+            !hit.HitCollider || hit.HitCollider->GetComponent<Components::CEnemy>() != enemy)
+            continue;
+        if (it == _marked.end())
+            _marked.emplace_back(enemy, 1);
+        else
+            ++it->second;
+        at = Vec2(viewport) * size;
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::FollowTutorial(Engine& engine) {
+    if (_swipeFrame >= 0) return false; // a swipe under way: the jump's steps finish it
+    auto* ui = Managers::Resolve<UIManager>();
+    auto* tutorial = ui ? ui->ResolveUIEntity<UI::UIPTutorial>() : nullptr;
+    if (!tutorial || !tutorial->ShowsSwipeHint()) return false;
     Release(engine);
-    Tap(engine, Vec2(v.x, v.y) * size);
-    _nextActionAt = now + 0.3;
+    const double now = engine.GetTime().UnscaledTotalTime();
+    if (now < _nextHintSwipeAt) return true;
+    _nextHintSwipeAt = now + 1.0;
+    // Straight up, as the hint's finger shows: the jump goes ahead of the camera.
+    _swipeFrom = ThumbPoint(engine.GetInput().ScreenSize());
+    _swipeDir = Vec2(0.0f, 1.0f);
+    Press(engine, _swipeFrom);
+    _swipeFrame = 0;
+    return true;
+}
+
+bool AutoPlayer::Jump(Engine& engine, Vec2 stick) {
+    auto* world = Managers::Resolve<MWorld>();
+    Components::CPlayer* player = world ? world->Player.Value() : nullptr;
+    auto* jump = player ? player->GetComponent<Components::CPlayerShotJump>() : nullptr;
+    const auto* targeting = player ? player->GetComponent<Components::CTargeting>() : nullptr;
+    if (!jump || !jump->IsActive()) return false;
+    const double now = engine.GetTime().UnscaledTotalTime();
+    const Vec2 size = engine.GetInput().ScreenSize();
+    if (_swipeFrame >= 0) {
+        // A quick flick from the thumb point along the route, then the finger lifts.
+        if (_swipeFrame < kSwipeFrames) {
+            ++_swipeFrame;
+            MoveTo(engine,
+                   _swipeFrom + _swipeDir * (kSwipeLength * size.x * float(_swipeFrame) / kSwipeFrames));
+        } else {
+            Release(engine);
+            _swipeFrame = -1;
+        }
+        return true;
+    }
+    if (jump->InShootingMode.Value()) {
+        if (!_inStage) _marked.clear();
+        _inStage = true;
+        Vec2 at;
+        if (!_pressed && NextMark(engine, at)) Tap(engine, at);
+        return true;
+    }
+    _inStage = false;
+    if (jump->InJump.Value()) {
+        Release(engine);
+        return true;
+    }
+    // Enemies ahead and in sight: leap along the route, as a player flicks past the stick.
+    const bool enemyAhead = targeting && targeting->CurrentTarget.Value();
+    if (!enemyAhead || !jump->CanJump || now < _nextJumpAt || glm::length(stick) < 0.5f) return false;
+    _nextJumpAt = now + kJumpPause;
+    Release(engine);
+    _swipeFrom = ThumbPoint(size);
+    _swipeDir = glm::normalize(stick);
+    Press(engine, _swipeFrom);
+    _swipeFrame = 0;
     return true;
 }
 
 void AutoPlayer::Steer(Engine& engine) {
-    if (FollowTutorial(engine)) return;
     Vec2 stick;
-    if (!RouteStick(engine, stick) || HurtAndFacingAnEnemy()) {
+    if (!RouteStick(engine, stick)) {
         Release(engine);
         return;
     }
-
     const double now = engine.GetTime().UnscaledTotalTime();
     if (now - _screenSince < kGameplaySettle) return;
+    if (FollowTutorial(engine) || Jump(engine, stick)) return;
+    if (HurtAndFacingAnEnemy()) {
+        Release(engine);
+        return;
+    }
     const Vec2 size = engine.GetInput().ScreenSize();
     if (!_pressed) {
         Press(engine, ThumbPoint(size));

@@ -1,6 +1,8 @@
 #pragma once
 // A built-in player for `--autoplay`: taps the main menu, steers the character with the joystick
-// along a navmesh path to the finish zone, and presses continue on the round-end window. It acts
+// along a navmesh path to the finish zone, swipes into a shot jump when enemies are ahead and taps
+// the enemies it sees during the jump's stage (heads first), and presses continue on the round-end
+// window. It acts
 // only through synthetic pointer events in the engine's input queue, so it takes the same path
 // through the input surface, the UI and the joystick as a person's finger.
 //
@@ -9,8 +11,14 @@
 #include "platform/math/Math.h"
 #include "platform/navigation/NavMesh.h"
 
+#include <utility>
+#include <vector>
+
 namespace Platform {
 class Engine;
+}
+namespace Ketch::Components {
+class CEnemy;
 }
 
 namespace Ketch::Boot {
@@ -34,10 +42,14 @@ private:
     void Release(Platform::Engine& engine);
     void Tap(Platform::Engine& engine, Platform::Vec2 at);
     void Steer(Platform::Engine& engine);
-    /// Follows the jump tutorial's hints (swipe, tap each enemy in sight, swipe); false when none shows.
-    bool FollowTutorial(Platform::Engine& engine);
     bool NextWaypoint(Platform::Engine& engine, Platform::Vec3 from, Platform::Vec3 goal,
                       Platform::Vec3& out);
+    /// Swipes under the jump tutorial's swipe hints (its tap hint is the stage's taps); false when none shows.
+    bool FollowTutorial(Platform::Engine& engine);
+    /// Runs a swipe or the stage's taps; true while the shot jump has the finger.
+    bool Jump(Platform::Engine& engine, Platform::Vec2 stick);
+    /// The screen point of the next enemy to mark in the stage; false when none is left to mark.
+    bool NextMark(Platform::Engine& engine, Platform::Vec2& at);
 
     Screen _screen = Screen::None;
     double _screenSince = 0.0;  // unscaled time the current screen was first seen
@@ -48,8 +60,14 @@ private:
     bool _releaseNextFrame = false;
     Platform::Vec2 _pointer{0.0f};
     Platform::Navigation::NavPath _path;
-    int _swipeFrame = -1; // the frame of a swipe under way, or -1
-    size_t _nextTap = 0;  // the next enemy in sight to tap
+    // The shot jump: a swipe is a few frames of moves along `_swipeDir` from `_swipeFrom`.
+    int _swipeFrame = -1; // -1: no swipe running
+    Platform::Vec2 _swipeFrom{0.0f}, _swipeDir{0.0f};
+    double _nextJumpAt = 0.0;
+    double _nextHintSwipeAt = 0.0; // a swipe that did not take is tried again after a pause
+    bool _inStage = false;
+    std::vector<std::pair<const void*, int>> _marked; // enemies tapped in this stage, times
+    std::vector<Components::CEnemy*> _enemies;        // scratch
 };
 
 } // namespace Ketch::Boot

@@ -48,6 +48,8 @@ public:
     bool DontShoot = false;
     /// Distinct enemies marked in this jump.
     Platform::Rx::ReactiveProperty<int> EnemiesTargettedCount{0};
+    /// Distinct enemies marked with a headshot in this jump; reset at take-off.
+    int HeadshotsCount = 0;
     Platform::Rx::Subject<> FiredAllBullets;
     Platform::Rx::Subject<> StopTutorialShootingStage;
 

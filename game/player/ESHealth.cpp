@@ -4,6 +4,7 @@
 #include "game/player/CCombatAim.h"
 #include "game/player/CPlayer.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/CTarget.h"
 #include "game/player/CombatEvents.h"
 #include "platform/animation/Animator.h"
@@ -101,6 +102,7 @@ void ESDeath::Die(Entity& entity) {
     disable(static_cast<Components::CTargeting*>(nullptr));
     disable(static_cast<Components::CBulletShooter*>(nullptr));
     disable(static_cast<Components::CCombatAim*>(nullptr));
+    disable(static_cast<Components::CPlayerShotJump*>(nullptr));
     disable(static_cast<Components::CPlayerMovement*>(nullptr));
     if (auto* ragdoll = entity.EComponent<CRagdoll>()) ragdoll->ActiveRagdoll.SetValue(true);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Platform::Audio {
@@ -149,6 +150,102 @@ std::shared_ptr<AudioClip> Lose() {
     return Phrase("lose", {{0.0f, -5, 0.35f, 0.6f}, {0.28f, -9, 0.7f, 0.6f}, {0.28f, -21, 0.7f, 0.3f}}, 3.0f,
                   0.15f, 0.08f);
 }
+
+// A float mix scaled to `peak` of full range.
+std::shared_ptr<AudioClip> FromMix(const char* name, int rate, const std::vector<float>& mix, float peak) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->Name = name;
+    clip->SampleRate = rate;
+    float top = 0.0f;
+    for (float v : mix)
+        top = std::max(top, std::abs(v));
+    const float scale = top > 0 ? peak / top : 1.0f;
+    // The last 10 ms fade out, so no clip ends in a click.
+    const size_t fade = std::min(mix.size(), size_t(rate / 100));
+    clip->Samples.resize(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i) {
+        const float release = std::min(1.0f, float(mix.size() - 1 - i) / float(fade));
+        clip->Samples[i] = int16_t(std::clamp(mix[i] * scale * release, -1.0f, 1.0f) * 32767.0f);
+    }
+    return clip;
+}
+
+// Noise of our own (a fixed linear congruential sequence), so the clips are the same every run.
+struct Noise {
+    uint32_t State = 22222u;
+    float Next() {
+        State = State * 1664525u + 1013904223u;
+        return float(State >> 8) / float(1u << 23) - 1.0f;
+    }
+};
+
+// Air rushing past: noise through a resonant band that sweeps up and back, swelling and fading.
+std::shared_ptr<AudioClip> Whoosh() {
+    const int rate = 22050;
+    const float length = 0.45f;
+    const int n = int(length * float(rate));
+    std::vector<float> mix(static_cast<size_t>(n));
+    Noise noise;
+    float low = 0.0f, band = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float u = float(i) / float(n);
+        const float centre = 300.0f + 1500.0f * std::sin(kPi * u);
+        const float f = 2.0f * std::sin(kPi * centre / float(rate));
+        // A state-variable filter: the band output rings around the sweeping centre.
+        const float high = noise.Next() - low - 0.5f * band;
+        band += f * high;
+        low += f * band;
+        mix[size_t(i)] = band * std::pow(std::sin(kPi * u), 1.5f);
+    }
+    return FromMix("whoosh", rate, mix, 0.7f);
+}
+
+// Time slowing down: a low tone that falls an octave and a half, with a slow beat and a soft tail.
+std::shared_ptr<AudioClip> TimeSlow() {
+    const int rate = 22050;
+    const float length = 1.1f;
+    const int n = int(length * float(rate));
+    std::vector<float> mix(static_cast<size_t>(n));
+    float phase = 0.0f, phase2 = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(rate);
+        const float u = t / length;
+        const float freq = 180.0f * std::pow(2.0f, -1.5f * u);
+        phase += 2 * kPi * freq / float(rate);
+        phase2 += 2 * kPi * freq * 1.007f / float(rate);
+        const float env = std::min(1.0f, t * 20.0f) * (1.0f - u) * (1.0f - u);
+        mix[size_t(i)] = env * (std::sin(phase) + 0.6f * std::sin(phase2) + 0.25f * std::sin(2 * phase));
+    }
+    return FromMix("timeslow", rate, mix, 0.6f);
+}
+
+// A crisp high tick for a mark.
+std::shared_ptr<AudioClip> Tick() {
+    const int rate = 22050;
+    const int n = rate * 35 / 1000;
+    std::vector<float> mix(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(rate);
+        mix[size_t(i)] = std::exp(-t * 160.0f) *
+                         (std::sin(2 * kPi * 2900.0f * t) + 0.4f * std::sin(2 * kPi * 4400.0f * t));
+    }
+    return FromMix("tick", rate, mix, 0.55f);
+}
+
+// A fast shot: a noise crack over a short falling thump.
+std::shared_ptr<AudioClip> FastShot() {
+    const int rate = 22050;
+    const int n = rate * 160 / 1000;
+    std::vector<float> mix(static_cast<size_t>(n));
+    Noise noise;
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(rate);
+        phase += 2 * kPi * (160.0f - 500.0f * t) / float(rate);
+        mix[size_t(i)] = 0.8f * noise.Next() * std::exp(-t * 60.0f) + std::sin(phase) * std::exp(-t * 25.0f);
+    }
+    return FromMix("fastshot", rate, mix, 0.75f);
+}
 } // namespace
 
 ClipPtr MakeProceduralClip(const std::string& name) {
@@ -156,6 +253,10 @@ ClipPtr MakeProceduralClip(const std::string& name) {
     if (name == "music") return Music();
     if (name == "jingle") return Jingle();
     if (name == "lose") return Lose();
+    if (name == "whoosh") return Whoosh();
+    if (name == "timeslow") return TimeSlow();
+    if (name == "tick") return Tick();
+    if (name == "fastshot") return FastShot();
     return nullptr;
 }
 

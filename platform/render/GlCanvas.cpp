@@ -44,15 +44,16 @@ void main() {
         float w = max(fwidth(d), 1e-4) * 0.75;
         c.a *= smoothstep(0.5 - w, 0.5 + w, d);
     }
-    if (vRadius > 0.0) {
-        vec2 q = abs(vLocal) - (vHalf - vec2(vRadius));
-        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
-        c.a *= coverage(dist);
-    }
+    vec2 q = abs(vLocal) - (vHalf - vec2(vRadius));
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+    if (vRadius > 0.0) c.a *= coverage(dist);
     int method = int(vFill.x + 0.5);
     float amount = vFill.y;
     int origin = int(vFill.z + 0.5);
-    if (method == 1 || method == 2) {
+    if (method == 4) {
+        // An outline: only the band `amount` wide inside the edge.
+        c.a *= coverage(-(dist + amount));
+    } else if (method == 1 || method == 2) {
         float len = method == 1 ? 2.0 * vHalf.x : 2.0 * vHalf.y;
         float p = method == 1 ? vLocal.x + vHalf.x : vLocal.y + vHalf.y;
         if (origin == 1) p = len - p;

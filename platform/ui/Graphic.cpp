@@ -29,9 +29,12 @@ void Image::Populate(UIMesh& mesh, const RectTransform& rect, float alpha) {
     if (Fill != FillMethod::None && FillAmount <= 0.0f) return;
     float scale = std::min(std::abs(rect.CanvasScale().x), std::abs(rect.CanvasScale().y));
     float radius = std::min(CornerRadius * scale, std::min(r.Size().x, r.Size().y) * 0.5f);
+    // The band of an outline rides in the fill slot as a method of its own (4).
+    if (OutlineWidth > 0.0f && !Picture && Fill == FillMethod::None)
+        fill = Vec4(4.0f, OutlineWidth * scale, 0.0f, 0.0f);
     if (UseGradient && !Picture && Fill == FillMethod::None) {
-        mesh.AddGradientQuad(r.Min, r.Max, WithAlpha(Tint, alpha), WithAlpha(GradientTopColor, alpha),
-                             radius);
+        mesh.AddGradientQuad(r.Min, r.Max, WithAlpha(Tint, alpha), WithAlpha(GradientTopColor, alpha), radius,
+                             GradientHorizontal);
         return;
     }
     mesh.AddQuad(

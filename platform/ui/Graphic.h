@@ -44,9 +44,14 @@ public:
     /// Rounded corners, canvas units; the edges are anti-aliased.
     float CornerRadius = 0.0f;
     bool PreserveAspect = false;
-    /// A flat image may shade vertically: the tint at the bottom, this colour at the top.
+    /// A flat image may shade vertically: the tint at the bottom, this colour at the top (with
+    /// GradientHorizontal: the tint at the left, this colour at the right).
     bool UseGradient = false;
     Color GradientTopColor{1.0f, 1.0f, 1.0f, 0.0f};
+    bool GradientHorizontal = false;
+    /// Above 0 (canvas units) a flat, unfilled image draws only a band this wide inside its edge:
+    /// a ring or a frame.
+    float OutlineWidth = 0.0f;
 
     void Populate(UIMesh& mesh, const RectTransform& rect, float alpha) override;
     bool HitTest(const RectTransform& rect, Vec2 point) const override;

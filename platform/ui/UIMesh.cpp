@@ -26,14 +26,17 @@ void UIMesh::AddQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& ti
     Batches.back().IndexCount += 6;
 }
 
-void UIMesh::AddGradientQuad(Vec2 min, Vec2 max, const Color& bottom, const Color& top, float radius) {
+void UIMesh::AddGradientQuad(Vec2 min, Vec2 max, const Color& from, const Color& to, float radius,
+                             bool horizontal) {
     const auto first = Vertices.size();
     // Added with the more opaque colour so a quad fading to nothing at one end is still drawn.
-    AddQuad(min, max, Vec2(0.0f), Vec2(1.0f), bottom.a >= top.a ? bottom : top, radius, UIDrawMode::Solid,
-            {});
+    AddQuad(min, max, Vec2(0.0f), Vec2(1.0f), from.a >= to.a ? from : to, radius, UIDrawMode::Solid, {});
     if (Vertices.size() == first) return;
-    Vertices[first].Tint = Vertices[first + 1].Tint = bottom;
-    Vertices[first + 2].Tint = Vertices[first + 3].Tint = top;
+    // Corners in the order bottom-left, bottom-right, top-right, top-left.
+    Vertices[first].Tint = from;
+    Vertices[first + 1].Tint = horizontal ? to : from;
+    Vertices[first + 2].Tint = to;
+    Vertices[first + 3].Tint = horizontal ? from : to;
 }
 
 } // namespace Platform::UI

@@ -16,7 +16,9 @@ public:
                  const Render::CanvasTexture& texture, Vec4 fill = Vec4(0.0f, 1.0f, 0.0f, 1.0f));
 
     /// A flat-colour quad that shades from `bottom` to `top` (a vertical gradient).
-    void AddGradientQuad(Vec2 min, Vec2 max, const Color& bottom, const Color& top, float radius);
+    /// A quad shading from `from` to `to`: bottom to top, or left to right when `horizontal`.
+    void AddGradientQuad(Vec2 min, Vec2 max, const Color& from, const Color& to, float radius,
+                         bool horizontal = false);
 };
 
 } // namespace Platform::UI

@@ -8,6 +8,8 @@
 #include "game/app/MCamera.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerShotJump.h"
+#include "game/player/CTarget.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -55,8 +57,9 @@ struct CameraRigScene {
         return *t->Object().GetComponent<Platform::Camera::VirtualCamera>();
     }
 
-    /// A floating character (no gravity, no downward push) facing +Z, registered after a frame.
-    RigCharacter MakeCharacter(const Platform::Vec3& position = Platform::Vec3(0.0f)) {
+    /// A floating character (no gravity, no downward push) facing +Z, registered after a frame;
+    /// with `withJump` it also carries a shot jump and targeting.
+    RigCharacter MakeCharacter(const Platform::Vec3& position = Platform::Vec3(0.0f), bool withJump = false) {
         using namespace Platform;
         RigCharacter c;
         {
@@ -76,6 +79,10 @@ struct CameraRigScene {
             c.Helper->ShotJumpCamFocusT = point("ShotJumpFocus");
             c.Helper->DeathCamFocusT = point("DeathFocus");
             c.Helper->FinishCamFocusT = point("FinishFocus");
+            if (withJump) {
+                c.Object->AddComponent<Components::CPlayerShotJump>();
+                c.Object->AddComponent<Components::CTargeting>();
+            }
         }
         rt.Step();
         return c;

@@ -139,6 +139,39 @@ TEST(CameraRigTest, JumpCamSitsAboveFollowOrAimAndDeathResetsTheRest) {
     EXPECT_EQ(s.Cam("AimCam").Priority, 5);
 }
 
+// The jump raises its camera only for a slow motion with enemies in sight, facing their middle, and
+// drops it a while after the stage.
+TEST(CameraRigTest, JumpCameraNeedsVisibleTargetsAndFacesThem) {
+    CameraRigScene s;
+    ASSERT_NE(s.camera, nullptr);
+    RigCharacter c = s.MakeCharacter({0, 0, 0}, /*withJump=*/true);
+    auto* jump = c.Object->GetComponent<Ketch::Components::CPlayerShotJump>();
+    auto* targeting = c.Object->GetComponent<Ketch::Components::CTargeting>();
+    s.camera->StartFollow(*c.GetEntity());
+    SceneObject& a = s.rt.Create("A");
+    a.GetTransform().SetPosition({8, 0, 4});
+    SceneObject& b = s.rt.Create("B");
+    b.GetTransform().SetPosition({8, 0, -4});
+    auto& ta = a.AddComponent<Ketch::Components::CTarget>();
+    auto& tb = b.AddComponent<Ketch::Components::CTarget>();
+
+    jump->InJump.SetValue(true);
+    jump->ActivateShotJumpCam.OnNext(); // nothing in sight
+    s.rt.Step();
+    EXPECT_EQ(s.Cam("ShotJumpCam").Priority, 5);
+    targeting->VisibleTargets = {&ta, &tb};
+    jump->ActivateShotJumpCam.OnNext(); // a later one in the same jump, with targets
+    s.rt.Step();
+    EXPECT_EQ(s.Cam("ShotJumpCam").Priority, 25);
+    EXPECT_NEAR(HeadingOf(c.Helper->ShotJumpCamFocusT->GetTransform().Forward()), 90.0f, 1.0f);
+
+    jump->DeactivateShotJumpCam.OnNext();
+    s.rt.StepSeconds(0.9);
+    EXPECT_EQ(s.Cam("ShotJumpCam").Priority, 25) << "it lingers AfterShotJumpCamDisableDelay";
+    s.rt.StepSeconds(0.2);
+    EXPECT_EQ(s.Cam("ShotJumpCam").Priority, 5);
+}
+
 TEST(CameraRigTest, YawDampingEasesToTheStandingValueThenFollowsTheSteeringAngle) {
     CameraRigScene s;
     ASSERT_NE(s.camera, nullptr);

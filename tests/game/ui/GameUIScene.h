@@ -16,6 +16,7 @@
 #include "game/ui/UIPRoundProgress.h"
 #include "game/ui/UIPSettings.h"
 #include "game/ui/UIPShotJumpTime.h"
+#include "game/ui/UIPWriting.h"
 #include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWRoundEnd.h"
 #include "platform/storage/IPrefsBackend.h"
@@ -56,6 +57,7 @@ struct UIAuthoring {
     static Platform::UI::Image* Fill(UIPRoundProgress& p) { return p._fillImage.Get(); }
     static Platform::UI::Text* Percent(UIPRoundProgress& p) { return p._progressText.Get(); }
     static Platform::UI::Image* Fill(UIPShotJumpTime& p) { return p._fillImage.Get(); }
+    static Platform::UI::Text* Text(UIPWriting& p) { return p._writingText.Get(); }
     static const std::vector<Platform::Ref<Platform::UI::RectTransform>>& Marks(UIWGameplay& w) {
         return w._shotMarks;
     }

@@ -57,6 +57,26 @@ TEST(AudioTest, RoundEndPhrasesAreShortAudibleAndEndInSilence) {
     }
 }
 
+TEST(AudioTest, ShotJumpSoundsAreShortAudibleAndEndInSilence) {
+    struct Case {
+        const char* name;
+        float minLength, maxLength;
+    } cases[] = {
+        {"whoosh", 0.2f, 0.8f}, {"timeslow", 0.5f, 1.5f}, {"tick", 0.01f, 0.1f}, {"fastshot", 0.05f, 0.3f}};
+    for (const Case& c : cases) {
+        auto clip = MakeProceduralClip(c.name);
+        ASSERT_TRUE(clip) << c.name;
+        EXPECT_EQ(clip->Name, c.name);
+        EXPECT_GT(clip->Length(), c.minLength) << c.name;
+        EXPECT_LT(clip->Length(), c.maxLength) << c.name;
+        int peak = 0;
+        for (int16_t v : clip->Samples)
+            peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 10000) << c.name;
+        EXPECT_LT(std::abs(int(clip->Samples.back())), 200) << c.name;
+    }
+}
+
 TEST(AudioTest, MuteSilencesWhatIsAlreadyPlayingWithoutRestarting) {
     TestRuntime rt;
     auto backend = std::make_unique<RecordingBackend>();

@@ -266,6 +266,12 @@ TEST(CanvasTest, AGradientImageShadesFromItsTintAtTheBottomToItsTopColour) {
     ASSERT_EQ(v.size(), 4u); // drawn although one end is fully transparent
     for (const UIVertex& corner : v)
         EXPECT_EQ(corner.Tint.a, corner.Position.y < 480.0f ? 0.5f : 0.0f) << corner.Position.y;
+    // Across instead: the tint at the left edge.
+    image.GradientHorizontal = true;
+    const auto& h = f.ui.BuildDrawLists()[0].Mesh.Vertices;
+    ASSERT_EQ(h.size(), 4u);
+    for (const UIVertex& corner : h)
+        EXPECT_EQ(corner.Tint.a, corner.Position.x < 540.0f ? 0.5f : 0.0f) << corner.Position.x;
 }
 
 TEST(CanvasTest, InputSurfaceStreamsOneEventObjectPerTouch) {

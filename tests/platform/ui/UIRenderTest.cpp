@@ -57,6 +57,11 @@ TEST(UIRenderTest, CanvasDrawsShapesFillsAndText) {
     ringImage.Fill = FillMethod::Radial360;
     ringImage.FillOrigin = 2; // from the top
     ringImage.FillAmount = 0.25f;
+    auto& outline = element("Outline", {0.15f, 0.45f}, {0, 0}, {160, 160});
+    auto& outlineImage = outline.AddComponent<Image>();
+    outlineImage.Tint = Color(1.0f);
+    outlineImage.CornerRadius = 80.0f;
+    outlineImage.OutlineWidth = 20.0f;
     auto& label = element("Label", {0.5f, 0.9f}, {0, 0}, {900, 200});
     auto& text = label.AddComponent<Text>();
     text.Value = "Level 12";
@@ -85,6 +90,11 @@ TEST(UIRenderTest, CanvasDrawsShapesFillsAndText) {
     EXPECT_TRUE(near(px.At(270 + 50, 576 + 50), ringImage.Tint));
     EXPECT_TRUE(near(px.At(270 - 50, 576 + 50), back));
     EXPECT_TRUE(near(px.At(270 + 50, 576 - 50), back));
+    // The outline is a ring 10 px wide: white in its band, the background inside and outside.
+    EXPECT_TRUE(near(px.At(81 + 35, 432), Color(1.0f)));
+    EXPECT_TRUE(near(px.At(81, 432), back));
+    EXPECT_TRUE(near(px.At(81 + 20, 432 + 20), back));
+    EXPECT_TRUE(near(px.At(81 + 45, 432), back));
     // The text leaves white pixels in its band and none far away from it.
     int white = 0;
     for (int y = 834; y < 894; ++y)
