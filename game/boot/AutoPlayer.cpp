@@ -241,6 +241,16 @@ bool AutoPlayer::FollowTutorial(Engine& engine) {
     if (_swipeFrame >= 0) return false; // a swipe under way: the jump's steps finish it
     auto* ui = Managers::Resolve<UIManager>();
     auto* tutorial = ui ? ui->ResolveUIEntity<UI::UIPTutorial>() : nullptr;
+    if (tutorial && tutorial->ShowsTapHint()) {
+        // The stage's taps; once no enemy is left to mark, taps on the ground use the marks up, as
+        // a player does who cannot reach the last enemy (the tutorial's stage then ends too).
+        Vec2 at;
+        if (!_pressed) {
+            if (!NextMark(engine, at)) at = engine.GetInput().ScreenSize() * Vec2(0.5f, 0.12f);
+            Tap(engine, at);
+        }
+        return true;
+    }
     if (!tutorial || !tutorial->ShowsSwipeHint()) return false;
     Release(engine);
     const double now = engine.GetTime().UnscaledTotalTime();

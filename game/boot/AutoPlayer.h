@@ -44,7 +44,7 @@ private:
     void Steer(Platform::Engine& engine);
     bool NextWaypoint(Platform::Engine& engine, Platform::Vec3 from, Platform::Vec3 goal,
                       Platform::Vec3& out);
-    /// Swipes under the jump tutorial's swipe hints (its tap hint is the stage's taps); false when none shows.
+    /// Swipes under the jump tutorial's swipe hints and taps under its tap hint; false when none shows.
     bool FollowTutorial(Platform::Engine& engine);
     /// Runs a swipe or the stage's taps; true while the shot jump has the finger.
     bool Jump(Platform::Engine& engine, Platform::Vec2 stick);
