@@ -1,20 +1,36 @@
 // Whole frames of play on the two benchmark levels: the main scene with the built-in player on
-// Bench12 (the player and 12 bots) and Bench100 (100 bots over a large field), headless. Each
-// reports the median CPU time of a frame over 3 600 frames of play after a warm-up, the heap
-// allocations per frame, and the same frames' cost divided by a floor measured in the same run:
-// the level's static geometry with the same kinematic bodies and navigation agents walking, and
-// nothing else (no game systems, no animation).
+// Bench12 (the player and 12 bots) and Bench100 (100 bots over a large field), headless. A frame
+// of play is one in the gameplay window while a round has run for more than a second; rounds
+// follow one another (the level reloads with every bot alive) until 3 600 such frames are counted.
+// Each level reports the median CPU time of those frames, their heap allocations, and the same
+// frames' cost divided by a floor measured in the same run.
+//
+// The floor is the physics and the crowd that the game's frames step, stepped bare: the level as
+// placed (its static geometry and its bots, with their capsules, ragdoll bodies and agents as the
+// template makes them) with no game system, animation, interface or bullet running, and the player's
+// capsule with its crowd obstacle. What the game's agents and ragdolls did is recorded frame by
+// frame (agent on, off, respawned, each new destination; ragdoll falling or resting) with the
+// player's path, and done again on the floor's, so its Bullet and Detour steps do the game's work.
 
 #include "bench/core/AllocationCounter.h"
+#include "framework/core/managers/Managers.h"
+#include "framework/ui/UIManager.h"
+#include "framework/ui/UIWindow.h"
 #include "game/app/AppParameters.h"
+#include "game/app/Events.h"
 #include "game/boot/AutoPlayer.h"
 #include "game/configs/LevelsConfig.h"
 #include "game/opponents/CBot.h"
+#include "game/player/CHealth.h"
+#include "game/player/CPlayer.h"
+#include "game/ui/UIWGameplay.h"
+#include "platform/animation/Animator.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavObstacle.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -27,16 +43,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Platform;
 
 namespace {
 
-constexpr int kFrames = 3600;
-constexpr int kWarmUp = 600; // the menu, the start of the round and the first bots noticing
+constexpr int kFrames = 3600;           // frames of play measured
+constexpr int kMaxFrames = 8 * kFrames; // menus and round ends included
 
 double ThreadCpuMs() {
     timespec t{};
@@ -44,26 +62,53 @@ double ThreadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+/// One bot's agent after one frame of the game.
+struct AgentFrame {
+    bool Present = false;   // the bot's object exists (a level is loaded)
+    bool Running = false;   // its agent is switched on
+    bool Respawned = false; // a new instance of the bot (a new round): it starts at Position
+    bool NewPath = false;   // a destination different from the frame before
+    bool Falling = false;   // its ragdoll is dynamic
+    Vec3 Position{0.0f};
+    Vec3 Destination{0.0f};
+};
+
+struct Recording {
+    size_t Bots = 0;
+    std::vector<bool> Steady;       // by frame: a frame of play
+    std::vector<Vec3> Player;       // by frame
+    std::vector<AgentFrame> Agents; // frame-major, Bots per frame
+    // The player's capsule and crowd obstacle, as its template sets them.
+    float PlayerRadius = 0.35f, PlayerHeight = 1.8f, ObstacleRadius = 0.4f, ObstacleHeight = 1.8f;
+    Vec3 PlayerCenter{0.0f, 0.9f, 0.0f};
+    const AgentFrame& At(size_t frame, size_t bot) const { return Agents[frame * Bots + bot]; }
+};
+
+/// The bots the level places, by name.
+struct LevelBots {
+    std::vector<std::string> Names;
+};
+
+bool Falling(const Ketch::Components::CRagdoll* r) {
+    if (!r) return false;
+    for (const auto& body : r->AllRagdollRBs)
+        if (const Physics::RigidBody* b = body.Get()) return !b->IsKinematic();
+    return false;
+}
+
 struct Measured {
     double MedianMs = 0.0;
     double AllocationsPerFrame = 0.0;
+    size_t FramesWithAllocations = 0;
 };
 
-template <class F> Measured Frames(int count, F&& frame) {
-    std::vector<double> times;
-    times.reserve(size_t(count));
-    const size_t before = AllocationCount();
-    for (int i = 0; i < count; ++i) {
-        const double t0 = ThreadCpuMs();
-        frame();
-        times.push_back(ThreadCpuMs() - t0);
-    }
-    const size_t allocations = AllocationCount() - before;
-    std::nth_element(times.begin(), times.begin() + count / 2, times.end());
-    return {times[size_t(count / 2)], double(allocations) / count};
-}
-
-/// The game as `ketch --headless --autoplay --level NAME` runs it, in process.
+/// The game as `ketch --headless --autoplay --level NAME` runs it, in process, recorded.
 struct Game {
     Storage::PrefsStore prefs{std::make_unique<Storage::MemoryPrefsBackend>()};
     Testing::TestRuntime rt;
@@ -72,7 +117,15 @@ struct Game {
     Device::DesktopDevice device{true, "com.ketchstudio.ketch", 540, 960};
     Ketch::Testing::GameContent content{rt.GetEngine()};
     Ketch::Boot::AutoPlayer player;
-    int bots = 0;
+    Rx::DisposableBag bag;
+    double roundStart = -1.0;
+    int rounds = 0;
+    int scannedRound = -1;
+    size_t firstPlayerFrame = 0;
+    std::vector<Ref<Navigation::NavAgent>> agents;
+    std::vector<Ref<Ketch::Components::CRagdoll>> ragdolls;
+    std::vector<Vec3> lastDestination;
+    std::vector<Ketch::Components::CBot*> found;
 
     explicit Game(const char* level) {
         Ketch::AppManagers::AppParameters::StartLevel = level;
@@ -81,23 +134,90 @@ struct Game {
         engine.SetService<Device::DeviceServices>(&device);
         engine.GetInput().SetScreenSize({540, 960});
         engine.FrameStarted = [this](Engine& e) { player.Step(e); };
+        Ketch::AppManagers::Events::RoundStarted()
+            .Subscribe([this] {
+                roundStart = rt.GetTime().UnscaledTotalTime();
+                ++rounds;
+            })
+            .AddTo(bag);
+        Ketch::AppManagers::Events::RoundFinished().Subscribe([this](bool) { roundStart = -1.0; }).AddTo(bag);
         engine.LoadSceneNow("Loading");
-        rt.Step(kWarmUp);
-        // Alive bots after the warm-up (some may be down already).
-        std::vector<Ketch::Components::CBot*> found;
-        engine.FindAllActive(found);
-        bots = int(found.size());
     }
-    ~Game() { Ketch::AppManagers::AppParameters::StartLevel.clear(); }
+    ~Game() {
+        bag.Clear();
+        Ketch::AppManagers::AppParameters::StartLevel.clear();
+    }
+
+    bool Steady() {
+        auto* manager = Loomwork::Core::ManagersCore::Managers::Resolve<Loomwork::Core::UI::UIManager>();
+        const bool gameplay =
+            manager && dynamic_cast<Ketch::UI::UIWGameplay*>(manager->CurrentWindow().Value().Get());
+        return gameplay && roundStart >= 0.0 && rt.GetTime().UnscaledTotalTime() - roundStart > 1.0;
+    }
+
+    /// Notes this frame's agents (outside the timed step).
+    void Record(const LevelBots& bots, Recording& out) {
+        Engine& engine = rt.GetEngine();
+        agents.resize(bots.Names.size());
+        ragdolls.resize(bots.Names.size());
+        lastDestination.resize(bots.Names.size());
+        auto* p = engine.FindActive<Ketch::Components::CPlayer>();
+        out.Player.push_back(p ? p->GetTransform().Position() : Vec3(0.0f));
+        if (p && out.Player.size() == 1 + firstPlayerFrame) {
+            if (auto* c = p->GetComponent<Physics::CapsuleCollider>()) {
+                out.PlayerRadius = c->Radius();
+                out.PlayerHeight = c->Height();
+                out.PlayerCenter = c->Center();
+            }
+            if (auto* o = p->GetComponent<Navigation::NavObstacle>()) {
+                out.ObstacleRadius = o->Radius;
+                out.ObstacleHeight = o->Height;
+            }
+        }
+        if (!p) firstPlayerFrame = out.Player.size();
+        // A round's bots are the level's new instances, alive at its start.
+        const bool rescan = rounds != scannedRound && roundStart >= 0.0;
+        if (rescan) {
+            scannedRound = rounds;
+            found.clear();
+            engine.FindAllActive(found);
+        }
+        for (size_t i = 0; i < bots.Names.size(); ++i) {
+            AgentFrame f;
+            if (rescan)
+                for (auto* bot : found)
+                    if (bot->Object().Name() == bots.Names[i])
+                        if (auto* a = bot->GetComponent<Navigation::NavAgent>()) {
+                            agents[i] = Ref<Navigation::NavAgent>(a);
+                            ragdolls[i] = Ref<Ketch::Components::CRagdoll>(
+                                bot->GetComponent<Ketch::Components::CRagdoll>());
+                            f.Respawned = true;
+                            lastDestination[i] = Vec3(std::nanf(""));
+                        }
+            if (const Navigation::NavAgent* a = agents[i].Get()) {
+                f.Present = true;
+                f.Running = a->IsActive();
+                f.Position = a->GetTransform().Position();
+                f.Destination = a->Destination();
+                f.NewPath = f.Running && a->Destination() != lastDestination[i];
+                if (f.NewPath) lastDestination[i] = a->Destination();
+                f.Falling = Falling(ragdolls[i].Get());
+            }
+            out.Agents.push_back(f);
+        }
+    }
 };
 
-/// The floor: the level's geometry, and for every bot a kinematic capsule body and an agent
-/// walking between two points, stepped by the engine with nothing else.
+/// The level as placed, with nothing but the physics and the crowd running.
 struct Floor {
     Testing::TestRuntime rt;
     Ketch::Testing::GameContent content{rt.GetEngine()};
+    LevelBots bots;
     std::vector<Navigation::NavAgent*> agents;
-    std::vector<Vec3> homes;
+    std::vector<Ketch::Components::CRagdoll*> ragdolls;
+    std::vector<bool> falling;
+    SceneObject* player = nullptr;
+    bool ok = false;
 
     explicit Floor(const char* level) {
         Engine& engine = rt.GetEngine();
@@ -105,71 +225,165 @@ struct Floor {
         const Assets::ObjectTemplate* t = levels ? levels->FindLevel(level) : nullptr;
         if (!t) return;
         SceneObject& root = t->Instantiate(engine, nullptr);
+        for (Transform* child : root.GetTransform().Children())
+            if (child->Object().Name() == "Routes" || child->Object().Name() == "Finish")
+                engine.Destroy(child->Object());
         rt.Step(2);
-        std::vector<Vec3> at;
         std::vector<Ketch::Components::CBot*> found;
         engine.FindAllActive(found);
-        for (auto* bot : found)
-            at.push_back(bot->GetTransform().Position());
-        for (const char* gone : {"Enemies", "Routes", "Finish"})
-            for (Transform* child : root.GetTransform().Children())
-                if (child->Object().Name() == gone) engine.Destroy(child->Object());
-        rt.Step(2);
-        const int enemyLayer = Physics::PhysicsWorld::Of(engine).NameToLayer("Enemy");
-        for (const Vec3& p : at) {
-            SceneObject& o = rt.Create("Bare");
-            o.SetLayer(enemyLayer);
-            o.GetTransform().SetPosition(p);
-            auto& capsule = o.AddComponent<Physics::CapsuleCollider>();
-            capsule.SetHeight(1.8f);
-            capsule.SetRadius(0.35f);
-            capsule.SetCenter({0, 0.9f, 0});
-            o.AddComponent<Physics::RigidBody>().SetKinematic(true);
-            agents.push_back(&o.AddComponent<Navigation::NavAgent>());
-            homes.push_back(p);
+        if (found.empty()) return;
+        for (auto* bot : found) {
+            SceneObject& o = bot->Object();
+            bots.Names.push_back(o.Name());
+            // Standing still as placed: no animation, its agent off until the game's goes on.
+            std::vector<Animation::Animator*> animators;
+            o.GetComponentsInChildren(animators, true);
+            for (auto* a : animators)
+                a->SetEnabled(false);
+            auto* agent = o.GetComponent<Navigation::NavAgent>();
+            if (!agent) return;
+            agent->SetEnabled(false);
+            agents.push_back(agent);
+            ragdolls.push_back(o.GetComponent<Ketch::Components::CRagdoll>());
+            falling.push_back(false);
         }
         rt.Step(2);
-        for (size_t i = 0; i < agents.size(); ++i)
-            agents[i]->SetDestination(homes[i] + Vec3(3.0f, 0.0f, 2.0f));
+        ok = true;
     }
-    void Frame() {
-        rt.Step();
-        // Back and forth, so the crowd keeps planning and walking as chasing bots do.
-        const uint64_t frame = rt.GetTime().FrameCount();
-        if (frame % 120 == 0)
-            for (size_t i = 0; i < agents.size(); ++i)
-                agents[i]->SetDestination(homes[i] +
-                                          ((frame / 120) % 2 ? Vec3(0.0f) : Vec3(3.0f, 0.0f, 2.0f)));
+
+    /// As the game's death and rest do: bodies dynamic or kinematic, the capsule a trigger once down.
+    void SetFalling(size_t b, bool on) {
+        Ketch::Components::CRagdoll* r = ragdolls[b];
+        if (!r || falling[b] == on) return;
+        falling[b] = on;
+        for (auto& ref : r->AllRagdollRBs)
+            if (Physics::RigidBody* body = ref.Get()) {
+                if (!on) {
+                    body->SetVelocity(Vec3(0.0f));
+                    body->SetAngularVelocity(Vec3(0.0f));
+                }
+                body->SetKinematic(!on);
+            }
+        if (on)
+            if (auto* c = r->MainCollider.Get()) c->SetTrigger(true);
+    }
+
+    void AddPlayer(const Recording& r) {
+        player = &rt.Create("Player");
+        if (const int layer = Physics::PhysicsWorld::Of(rt.GetEngine()).NameToLayer("Player"); layer >= 0)
+            player->SetLayer(layer);
+        auto& c = player->AddComponent<Physics::CapsuleCollider>();
+        c.SetHeight(r.PlayerHeight);
+        c.SetRadius(r.PlayerRadius);
+        c.SetCenter(r.PlayerCenter);
+        player->AddComponent<Physics::RigidBody>().SetKinematic(true); // moved along the game's path
+        auto& obstacle = player->AddComponent<Navigation::NavObstacle>();
+        obstacle.Radius = r.ObstacleRadius;
+        obstacle.Height = r.ObstacleHeight;
+    }
+
+    /// Does what the game's agents did in recorded frame `i`, then steps (only the step is timed).
+    template <class Time> void Frame(const Recording& r, size_t i, Time&& timed) {
+        player->GetTransform().SetPosition(r.Player[i]);
+        for (size_t b = 0; b < agents.size() && b < r.Bots; ++b) {
+            const AgentFrame& f = r.At(i, b);
+            Navigation::NavAgent& a = *agents[b];
+            const bool on = f.Present && f.Running;
+            if (f.Respawned) {
+                SetFalling(b, false);
+                if (auto* c = ragdolls[b] ? ragdolls[b]->MainCollider.Get() : nullptr) c->SetTrigger(false);
+                a.SetEnabled(true);
+                a.Warp(f.Position);
+            }
+            if (a.Enabled() != on) a.SetEnabled(on);
+            if (on && f.NewPath) a.SetDestination(f.Destination);
+            SetFalling(b, f.Present && f.Falling);
+        }
+        timed([&] { rt.Step(); });
     }
 };
 
 void BM_Level(benchmark::State& state, const char* level) {
     for (auto _ : state) {
-        // One engine at a time: the game's goes before the floor's is made.
-        Measured play;
-        int bots = 0;
+        // One engine at a time: the floor's level is read first, the game's runs, then the floor's.
+        LevelBots bots;
         {
-            Game game(level);
-            bots = game.bots;
-            if (bots == 0) {
+            Floor probe(level);
+            if (!probe.ok) {
                 state.SkipWithError("the level has no bots (did it load?)");
                 return;
             }
-            play = Frames(kFrames, [&] { game.rt.Step(); });
+            bots = probe.bots;
         }
-        Measured bare;
+        Recording rec;
+        rec.Bots = bots.Names.size();
+        rec.Steady.reserve(kMaxFrames);
+        rec.Player.reserve(kMaxFrames);
+        rec.Agents.reserve(size_t(kMaxFrames) * rec.Bots);
+        std::vector<double> times;
+        times.reserve(kFrames);
+        Measured play;
+        int rounds = 0;
+        const bool trace = std::getenv("KETCH_TRACE_ALLOCATIONS") != nullptr;
+        {
+            Game game(level);
+            size_t allocations = 0;
+            for (int i = 0; i < kMaxFrames && int(times.size()) < kFrames; ++i) {
+                const bool steadyBefore = game.Steady();
+                SetAllocationTrace(trace && steadyBefore);
+                const size_t a0 = AllocationCount();
+                const double t0 = ThreadCpuMs();
+                game.rt.Step();
+                const double t1 = ThreadCpuMs();
+                const size_t a1 = AllocationCount();
+                SetAllocationTrace(false);
+                const bool steady = steadyBefore && game.Steady();
+                rec.Steady.push_back(steady);
+                game.Record(bots, rec);
+                if (!steady) continue;
+                times.push_back(t1 - t0);
+                allocations += a1 - a0;
+                play.FramesWithAllocations += a1 > a0;
+            }
+            rounds = game.rounds;
+            play.MedianMs = Median(times);
+            play.AllocationsPerFrame = times.empty() ? 0.0 : double(allocations) / double(times.size());
+        }
+        if (int(times.size()) < kFrames) {
+            state.SkipWithError("too few frames of play (the round never started?)");
+            return;
+        }
+        std::vector<double> bare;
+        bare.reserve(kFrames);
         {
             Floor floor(level);
-            floor.rt.Step(kWarmUp / 4);
-            bare = Frames(kFrames, [&] { floor.Frame(); });
+            floor.AddPlayer(rec);
+            for (size_t i = 0; i < rec.Steady.size(); ++i)
+                floor.Frame(rec, i, [&](auto&& step) {
+                    const double t0 = ThreadCpuMs();
+                    step();
+                    if (rec.Steady[i]) bare.push_back(ThreadCpuMs() - t0);
+                });
         }
+        const double floorMs = Median(bare);
+        // How busy the crowd was in the frames of play: agents on, and new destinations per frame.
+        double running = 0.0, paths = 0.0;
+        for (size_t i = 0; i < rec.Steady.size(); ++i)
+            if (rec.Steady[i])
+                for (size_t b = 0; b < rec.Bots; ++b) {
+                    running += rec.At(i, b).Present && rec.At(i, b).Running;
+                    paths += rec.At(i, b).NewPath;
+                }
         state.SetIterationTime(play.MedianMs / 1000.0);
-        state.counters["bots"] = double(bots);
+        state.counters["bots"] = double(bots.Names.size());
+        state.counters["rounds"] = double(rounds);
         state.counters["frame_ms_median"] = play.MedianMs;
-        state.counters["floor_ms_median"] = bare.MedianMs;
-        state.counters["ratio_to_floor"] = bare.MedianMs > 0.0 ? play.MedianMs / bare.MedianMs : 0.0;
+        state.counters["floor_ms_median"] = floorMs;
+        state.counters["ratio_to_floor"] = floorMs > 0.0 ? play.MedianMs / floorMs : 0.0;
+        state.counters["agents_on_mean"] = running / double(times.size());
+        state.counters["new_paths_per_frame"] = paths / double(times.size());
         state.counters["allocations_per_frame"] = play.AllocationsPerFrame;
-        state.counters["floor_allocations_per_frame"] = bare.AllocationsPerFrame;
+        state.counters["frames_with_allocations"] = double(play.FramesWithAllocations);
     }
 }
 BENCHMARK_CAPTURE(BM_Level, Bench12, "Bench12")

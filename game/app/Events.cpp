@@ -24,6 +24,8 @@ struct Hub {
             if (Platform::Trace::IsOpen())
                 Platform::Trace::Write({{"type", "event"}, {"name", "RoundFinished"}, {"won", won}});
         });
+        // The player's view lives below this layer and waits for the first round.
+        roundStarted.Subscribe([] { Components::CombatEvents::RoundStarted().OnNext(); });
         // The player's death sequence lives below this layer and ends in the lose condition.
         Components::CombatEvents::PlayerLost().Subscribe([this] { loseConditionReached.OnNext(); });
     }

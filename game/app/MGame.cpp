@@ -19,15 +19,13 @@
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
 #include "game/player/CPlayerShotJump.h"
+#include "game/player/CPlayerView.h"
 #include "game/player/CTarget.h"
-#include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/rx/FrameStreams.h"
 #include "platform/tasks/Awaitables.h"
 
 #include <exception>
-#include <string>
 
 namespace Ketch::AppManagers {
 
@@ -43,11 +41,14 @@ namespace {
 /// Long enough to see the character drop away before the lose window.
 constexpr float kFallLoseDelay = 0.8f;
 
-/// Until the character's view has its own state machine, the round's end poses it through the
-/// animator on the character (or below it) directly.
-void CrossFadeCharacter(Components::CPlayer& player, const std::string& state) {
-    if (auto* animator = player.Object().GetComponentInChildren<Animation::Animator>())
-        animator->CrossFadeInFixedTime(state, 0.1f);
+/// The character's view plays the round's end; a character without one is left as it is.
+Components::CPlayerView* ViewOf(Components::CPlayer& player) {
+    Entity* entity = player.GetEntity();
+    return entity ? entity->EComponent<Components::CPlayerView>()
+                  : player.GetComponent<Components::CPlayerView>();
+}
+void SetViewState(Components::CPlayer& player, Components::CharacterViewStates state) {
+    if (Components::CPlayerView* view = ViewOf(player)) view->CurrentState.SetValue(state);
 }
 
 /// The character stops running for good: the movement component is off (its body frozen in
@@ -108,6 +109,12 @@ Tasks::Task<> MGame::RestartLevel() {
 Tasks::Task<> MGame::EndRound(bool victory) {
     // Whichever condition comes second finds no binding.
     _roundDisposables.Clear();
+    // A round lost with the character still standing (no death, no fall) ends in a slump.
+    Components::CPlayer* player = _mWorld ? _mWorld->Player.Value() : nullptr;
+    Components::CPlayerView* view = player ? ViewOf(*player) : nullptr;
+    if (!victory && view && view->Enabled() &&
+        view->CurrentState.Value() == Components::CharacterViewStates::Gameplay)
+        view->CurrentState.SetValue(Components::CharacterViewStates::Disappointed);
     Events::RoundFinished().OnNext(victory);
     co_await Operations::Run<OnGameplayFinishOperation>(victory);
     // The reward belongs to the level just played, so it is read before the number moves on.
@@ -134,7 +141,7 @@ void MGame::BindFall() {
 
 Tasks::Task<> MGame::FallOut(Ref<Components::CPlayer> player) {
     if (Components::CPlayer* p = player.Get()) {
-        CrossFadeCharacter(*p, "Fall");
+        SetViewState(*p, Components::CharacterViewStates::Dead);
         // It keeps falling under gravity; only the stick lets go of it.
         StopCharacter(*p, /*freezeBody=*/false);
     }
@@ -174,7 +181,7 @@ Tasks::Task<> OnPlayerWinOperation::Run() {
     MWorld* world = co_await Managers::ResolveAsync<MWorld>();
     Components::CPlayer* player = world ? world->Player.Value() : nullptr;
     if (player) {
-        CrossFadeCharacter(*player, "Dance" + std::to_string(Random::Range(1, 4)));
+        SetViewState(*player, Components::CharacterViewStates::Dance);
         Entity* entity = player->GetEntity();
         auto* camHelper = entity ? entity->EComponent<Components::CPlayerCamHelper>()
                                  : player->GetComponent<Components::CPlayerCamHelper>();
@@ -201,7 +208,7 @@ Tasks::Task<> OnPlayerWinOperation::Run() {
 Tasks::Task<> OnPlayerDeathOperation::Run() {
     MWorld* world = co_await Managers::ResolveAsync<MWorld>();
     if (Components::CPlayer* player = world ? world->Player.Value() : nullptr)
-        CrossFadeCharacter(*player, "Fall");
+        SetViewState(*player, Components::CharacterViewStates::Dead);
     co_await Tasks::Delay(0.5f, Clock::Scaled);
     Events::LoseConditionReached().OnNext();
 }

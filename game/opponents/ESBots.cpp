@@ -8,7 +8,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/math/MathFunctions.h"
-#include "platform/rx/DisposableBag.h"
 #include "platform/rx/FrameStreams.h"
 
 #include <algorithm>
@@ -44,20 +43,21 @@ struct ESBotBehavior::Bot {
     Ref<CBulletShooter> Shooter;
     Ref<CDistanceToPlayer> Distance;
     Ref<SceneObject> Self;
-    /// The watches of the current state; cleared on every state change.
-    Rx::DisposableBag State;
-    /// Counts binds, so that a bind cut short by a change made inside it keeps nothing.
+    /// The state whose watches run; they run only while Armed. One per-frame watch and one
+    /// subscription per stream serve every state for the bot's whole registration, so a change of
+    /// state subscribes nothing (a fight changes states often).
+    BehaviorState Bound = BehaviorState::Patrol;
+    bool Armed = false;
+    /// Counts binds, so that a bind cut short by a change made inside it arms nothing.
     uint32_t Generation = 0;
+    bool Cycle = false; // the patrol route has more than one point
     size_t PatrolIndex = 0;
     uint32_t ChaseFrame = 0;
+    double AgroDue = 0.0; // scaled time at which the notice ends in a chase
 
     bool Current(uint32_t generation) const { return Generation == generation; }
-    void Keep(uint32_t generation, const Rx::Subscription& s) {
-        if (Current(generation))
-            State.Add(s);
-        else
-            s.Dispose();
-    }
+    bool Watching(BehaviorState state) const { return Armed && Bound == state; }
+    void Arm(uint32_t generation) { Armed = Current(generation); }
     void SetState(BehaviorState state) {
         if (CBot* bot = Brain.Get()) bot->CurrentBehaviorState.SetValue(state);
     }
@@ -71,6 +71,14 @@ struct ESBotBehavior::Bot {
     }
     Vec3 Position() const { return Self ? Self->GetTransform().Position() : Vec3(0.0f); }
 };
+
+namespace {
+constexpr double kTimeSlack = 1e-6; // as the frame timers compare
+
+double ScaledNow() {
+    return Engine::HasCurrent() ? Engine::Current().GetTime().TotalTime() : 0.0;
+}
+} // namespace
 
 Tasks::Task<> ESBotBehavior::OnSystemEnable() {
     _world = co_await Managers::ResolveAsync<AppManagers::MWorld>();
@@ -98,14 +106,15 @@ void ESBotBehavior::OnEntityRegistered(Entity& entity) {
     auto b = std::make_shared<Bot>();
     CBot* bot = entity.EComponent<CBot>();
     CBulletShooter* shooter = entity.EComponent<CBulletShooter>();
+    CTargeting* targeting = entity.EComponent<CTargeting>();
     b->Brain = Ref<CBot>(bot);
-    b->Targeting = Ref<CTargeting>(entity.EComponent<CTargeting>());
+    b->Targeting = Ref<CTargeting>(targeting);
     b->Shooter = Ref<CBulletShooter>(shooter);
     b->Distance = Ref<CDistanceToPlayer>(entity.EComponent<CDistanceToPlayer>());
     b->Self = Ref<SceneObject>(entity.Object());
     AddToEntityDisposable(entity, Rx::Subscription::FromAction([b] {
                               ++b->Generation;
-                              b->State.Clear();
+                              b->Armed = false;
                           }));
 
     bot->CurrentBehaviorState.SetValue(BehaviorState::Patrol);
@@ -114,6 +123,19 @@ void ESBotBehavior::OnEntityRegistered(Entity& entity) {
     const float half = bot->FirstShotDelayRandomVariation * 0.5f;
     const float d = shooter->FirstShotDelay;
     shooter->FirstShotDelay = std::max(Random::Range(d - half, d + half), 0.0f);
+
+    // The watches of every state, idle unless their state is bound (subscribed before the first
+    // bind, so that bind's replays find them disarmed).
+    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([this, b] { Watch(*b); }));
+    AddToEntityDisposable(entity, bot->ReachedPathTarget.Subscribe([b] {
+        CBot* c = b->Brain.Get();
+        if (!c || !b->Watching(BehaviorState::Patrol) || !b->Cycle || c->PatrolRoutePoints.empty()) return;
+        b->PatrolIndex = (b->PatrolIndex + 1) % c->PatrolRoutePoints.size();
+        c->CurrentPathTarget.SetValue(c->PatrolRoutePoints[b->PatrolIndex]);
+    }));
+    AddToEntityDisposable(entity, targeting->CurrentTarget.Subscribe([b](const Ref<Components::CTarget>& t) {
+        if (!t && b->Watching(BehaviorState::Shoot)) b->SetState(BehaviorState::Chase);
+    }));
 
     AddToEntityDisposable(
         entity, bot->CurrentBehaviorState.Subscribe([this, b](BehaviorState state) { Bind(b, state); }));
@@ -140,99 +162,104 @@ void ESBotBehavior::OnEntityRegistered(Entity& entity) {
 
 void ESBotBehavior::Bind(const std::shared_ptr<Bot>& b, BehaviorState state) {
     ++b->Generation;
-    b->State.Clear();
+    b->Armed = false;
+    b->Bound = state;
     if (Trace::IsOpen() && b->Self)
         Trace::Write(
             {{"type", "bot"}, {"name", b->Self->Name()}, {"state", Components::BehaviorStateName(state)}});
     switch (state) {
     case BehaviorState::Patrol:
-        BindPatrolState(b);
+        BindPatrolState(*b);
         break;
     case BehaviorState::AgroStart:
-        BindAgroStartState(b);
+        BindAgroStartState(*b);
         break;
     case BehaviorState::Chase:
-        BindChaseState(b);
+        BindChaseState(*b);
         break;
     case BehaviorState::Shoot:
-        BindShootState(b);
+        BindShootState(*b);
         break;
     }
 }
 
-void ESBotBehavior::BindPatrolState(const std::shared_ptr<Bot>& b) {
-    CBot* bot = b->Brain.Get();
-    if (!bot) return;
-    const uint32_t gen = b->Generation;
-    if (CBulletShooter* s = b->Shooter.Get()) s->CanShoot = false;
-    b->PatrolIndex = 0;
-    bot->CurrentPathTarget.SetValue(bot->PatrolRoutePoints.front());
-    if (bot->PatrolRoutePoints.size() > 1)
-        b->Keep(gen, bot->ReachedPathTarget.Subscribe([b] {
-            CBot* c = b->Brain.Get();
-            if (!c || c->PatrolRoutePoints.empty()) return;
-            b->PatrolIndex = (b->PatrolIndex + 1) % c->PatrolRoutePoints.size();
-            c->CurrentPathTarget.SetValue(c->PatrolRoutePoints[b->PatrolIndex]);
-        }));
-    b->Keep(gen, Rx::EveryTick().Subscribe([this, b, gen] {
-        const CBot* c = b->Brain.Get();
-        if (!c || !b->Current(gen)) return;
-        if (PlayerFollowable() && b->DistanceSqr() <= Sqr(c->AgroDist) && b->HasTarget())
-            b->SetState(BehaviorState::AgroStart);
-    }));
-}
-
-void ESBotBehavior::BindAgroStartState(const std::shared_ptr<Bot>& b) {
-    CBot* bot = b->Brain.Get();
-    if (!bot) return;
-    const uint32_t gen = b->Generation;
-    if (CBulletShooter* s = b->Shooter.Get()) s->CanShoot = false;
-    bot->CurrentPathTarget.SetValue(b->Position());
-    bot->NoticedPlayer.OnNext();
-    if (!b->Current(gen)) return;
-    b->Keep(gen, Rx::EveryTick().Subscribe([this, b] { FacePlayer(*b); }));
-    b->Keep(gen, Rx::Timer(bot->AgroDelay).Subscribe([b, gen] {
-        if (b->Current(gen)) b->SetState(BehaviorState::Chase);
-    }));
-}
-
-void ESBotBehavior::BindChaseState(const std::shared_ptr<Bot>& b) {
-    if (!b->Brain) return;
-    const uint32_t gen = b->Generation;
-    if (CBulletShooter* s = b->Shooter.Get()) s->CanShoot = false;
-    b->ChaseFrame = 0;
-    b->Keep(gen, Rx::EveryTick().Subscribe([this, b, gen] {
-        CBot* c = b->Brain.Get();
-        if (!c || !b->Current(gen)) return;
+void ESBotBehavior::Watch(Bot& b) {
+    CBot* c = b.Brain.Get();
+    if (!c || !b.Armed) return;
+    switch (b.Bound) {
+    case BehaviorState::Patrol:
+        if (PlayerFollowable() && b.DistanceSqr() <= Sqr(c->AgroDist) && b.HasTarget())
+            b.SetState(BehaviorState::AgroStart);
+        break;
+    case BehaviorState::AgroStart:
+        FacePlayer(b);
+        if (ScaledNow() + kTimeSlack >= b.AgroDue) b.SetState(BehaviorState::Chase);
+        break;
+    case BehaviorState::Chase: {
         // Re-planning towards the player on every third frame is enough for a runner.
-        if (b->ChaseFrame++ % 3 == 0)
+        const uint32_t gen = b.Generation;
+        if (b.ChaseFrame++ % 3 == 0)
             if (const SceneObject* player = _playerT.Get())
                 c->CurrentPathTarget.SetValue(player->GetTransform().Position());
-        const float d = b->DistanceSqr();
+        if (!b.Current(gen)) return;
+        const float d = b.DistanceSqr();
         if (d > Sqr(c->ChaseEndDist))
-            b->SetState(BehaviorState::Patrol);
-        else if (d < Sqr(c->ShootDist) && b->HasTarget())
-            b->SetState(BehaviorState::Shoot);
-    }));
+            b.SetState(BehaviorState::Patrol);
+        else if (d < Sqr(c->ShootDist) && b.HasTarget())
+            b.SetState(BehaviorState::Shoot);
+        break;
+    }
+    case BehaviorState::Shoot:
+        FacePlayer(b);
+        if (b.DistanceSqr() > Sqr(c->ShootDist)) b.SetState(BehaviorState::Chase);
+        break;
+    }
 }
 
-void ESBotBehavior::BindShootState(const std::shared_ptr<Bot>& b) {
-    CBot* bot = b->Brain.Get();
+void ESBotBehavior::BindPatrolState(Bot& b) {
+    CBot* bot = b.Brain.Get();
     if (!bot) return;
-    const uint32_t gen = b->Generation;
-    bot->CurrentPathTarget.SetValue(b->Position());
-    if (CBulletShooter* s = b->Shooter.Get()) s->CanShoot = true;
-    b->Keep(gen, Rx::EveryTick().Subscribe([this, b] { FacePlayer(*b); }));
-    if (CTargeting* targeting = b->Targeting.Get())
-        b->Keep(gen, targeting->CurrentTarget.AsObservable()
-                         .First([](const Ref<Components::CTarget>& t) { return !t; })
-                         .Subscribe([b, gen](const Ref<Components::CTarget>&) {
-                             if (b->Current(gen)) b->SetState(BehaviorState::Chase);
-                         }));
-    b->Keep(gen, Rx::EveryTick().Subscribe([b, gen] {
-        const CBot* c = b->Brain.Get();
-        if (c && b->Current(gen) && b->DistanceSqr() > Sqr(c->ShootDist)) b->SetState(BehaviorState::Chase);
-    }));
+    const uint32_t gen = b.Generation;
+    if (CBulletShooter* s = b.Shooter.Get()) s->CanShoot = false;
+    b.PatrolIndex = 0;
+    b.Cycle = bot->PatrolRoutePoints.size() > 1;
+    bot->CurrentPathTarget.SetValue(bot->PatrolRoutePoints.front());
+    b.Arm(gen);
+}
+
+void ESBotBehavior::BindAgroStartState(Bot& b) {
+    CBot* bot = b.Brain.Get();
+    if (!bot) return;
+    const uint32_t gen = b.Generation;
+    if (CBulletShooter* s = b.Shooter.Get()) s->CanShoot = false;
+    bot->CurrentPathTarget.SetValue(b.Position());
+    bot->NoticedPlayer.OnNext();
+    if (!b.Current(gen)) return;
+    // Game time: the wait lengthens while the time scale is lowered.
+    b.AgroDue = ScaledNow() + double(bot->AgroDelay);
+    b.Arm(gen);
+}
+
+void ESBotBehavior::BindChaseState(Bot& b) {
+    if (!b.Brain) return;
+    const uint32_t gen = b.Generation;
+    if (CBulletShooter* s = b.Shooter.Get()) s->CanShoot = false;
+    b.ChaseFrame = 0;
+    b.Arm(gen);
+}
+
+void ESBotBehavior::BindShootState(Bot& b) {
+    CBot* bot = b.Brain.Get();
+    if (!bot) return;
+    const uint32_t gen = b.Generation;
+    bot->CurrentPathTarget.SetValue(b.Position());
+    if (CBulletShooter* s = b.Shooter.Get()) s->CanShoot = true;
+    if (!b.Current(gen)) return;
+    if (!b.HasTarget()) { // the target is already gone
+        b.SetState(BehaviorState::Chase);
+        return;
+    }
+    b.Arm(gen);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,18 +268,26 @@ void ESBotBehavior::BindShootState(const std::shared_ptr<Bot>& b) {
 namespace {
 struct Legs {
     Ref<CBot> Brain;
-    Rx::DisposableBag PathTarget; // the binding to the wanted point while the agent may run
-    bool Watching = false;        // the arrival watch for the current point is armed
+    bool Enabled = false;  // the agent may run: wanted points go to it
+    bool Watching = false; // the arrival watch for the current point is armed
 };
+
+void Follow(Legs& legs, const Vec3& target) {
+    CBot* c = legs.Brain.Get();
+    Navigation::NavAgent* a = c ? c->NMAgent.Get() : nullptr;
+    if (!a || !a->Enabled()) return;
+    a->SetDestination(target);
+    legs.Watching = true;
+}
 } // namespace
 
 void ESBotMovement::OnEntityRegistered(Entity& entity) {
     CBot* bot = entity.EComponent<CBot>();
     auto legs = std::make_shared<Legs>();
     legs->Brain = Ref<CBot>(bot);
-    AddToEntityDisposable(entity, Rx::Subscription::FromAction([legs] { legs->PathTarget.Clear(); }));
-    // One watch for the bot's whole registration, armed per wanted point: a chasing bot changes its
-    // point every third frame, and re-subscribing each time would allocate.
+    // One watch and one binding for the bot's whole registration, armed per wanted point and while
+    // the agent may run: a chasing bot changes its point every third frame and far bots switch their
+    // agents often, and re-subscribing each time would allocate.
     AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([legs] {
         CBot* c = legs->Brain.Get();
         if (!legs->Watching || !c) return;
@@ -261,21 +296,20 @@ void ESBotMovement::OnEntityRegistered(Entity& entity) {
         legs->Watching = false;
         c->ReachedPathTarget.OnNext();
     }));
+    AddToEntityDisposable(entity, bot->CurrentPathTarget.Subscribe([legs](const Vec3& target) {
+        if (legs->Enabled) Follow(*legs, target);
+    }));
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([legs] { legs->Enabled = false; }));
     AddToEntityDisposable(entity, bot->NMAgentEnabled.Subscribe([legs](bool enabled) {
         CBot* c = legs->Brain.Get();
         if (!c) return;
-        legs->PathTarget.Clear();
+        legs->Enabled = false;
         legs->Watching = false;
         Navigation::NavAgent* agent = c->NMAgent.Get();
         if (agent) agent->SetEnabled(enabled);
         if (!enabled) return;
-        legs->PathTarget.Add(c->CurrentPathTarget.Subscribe([legs](const Vec3& target) {
-            CBot* cb = legs->Brain.Get();
-            Navigation::NavAgent* a = cb ? cb->NMAgent.Get() : nullptr;
-            if (!a || !a->Enabled()) return;
-            a->SetDestination(target);
-            legs->Watching = true;
-        }));
+        legs->Enabled = true;
+        Follow(*legs, c->CurrentPathTarget.Value()); // a point set while it stood
     }));
 }
 

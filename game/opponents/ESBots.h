@@ -43,10 +43,12 @@ protected:
 private:
     struct Bot;
     void Bind(const std::shared_ptr<Bot>& b, Components::BehaviorState state);
-    void BindPatrolState(const std::shared_ptr<Bot>& b);
-    void BindAgroStartState(const std::shared_ptr<Bot>& b);
-    void BindChaseState(const std::shared_ptr<Bot>& b);
-    void BindShootState(const std::shared_ptr<Bot>& b);
+    void BindPatrolState(Bot& b);
+    void BindAgroStartState(Bot& b);
+    void BindChaseState(Bot& b);
+    void BindShootState(Bot& b);
+    /// The bound state's per-frame watches.
+    void Watch(Bot& b);
     void FacePlayer(Bot& b) const;
     bool PlayerFollowable() const;
 

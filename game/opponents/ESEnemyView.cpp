@@ -6,6 +6,7 @@
 #include "game/opponents/CBot.h"
 #include "game/player/CHealth.h"
 #include "game/player/CTarget.h"
+#include "game/player/CharacterView.h"
 #include "game/player/CombatWiring.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Rig.h"
@@ -16,6 +17,7 @@
 #include "platform/rx/FrameStreams.h"
 #include "platform/rx/ReactiveProperty.h"
 
+#include <array>
 #include <cmath>
 
 namespace Ketch::Components {
@@ -77,15 +79,10 @@ Vec3 Yawed(const Vec3& v, float degrees) {
     return glm::angleAxis(glm::radians(degrees), kUp) * v;
 }
 
-/// Turns `object` about the world up axis so that its heading runs along `dir`, keeping its pitch
-/// and roll (set through the heading, not through euler angles, whose y is ambiguous on a bent bone).
-void SetWorldYaw(SceneObject* object, const Vec3& dir) {
-    if (!object || dir.x * dir.x + dir.z * dir.z < 1e-8f) return;
-    Transform& t = object->GetTransform();
-    const Vec3 f = t.Forward();
-    if (f.x * f.x + f.z * f.z < 1e-8f) return;
-    const float delta = std::atan2(dir.x, dir.z) - std::atan2(f.x, f.z);
-    t.SetRotation(glm::angleAxis(delta, kUp) * t.Rotation());
+constexpr double kTimeSlack = 1e-6; // as the frame timers compare
+
+double ScaledNow() {
+    return Engine::Current().GetTime().TotalTime();
 }
 
 float CurveAt(const Math::AnimationCurve* curve, float t) {
@@ -101,10 +98,18 @@ struct ESEnemyView::View {
     Ref<Animation::Rig> ArmsRig; // the humanoid's arm aim, with the head in combat
     Rx::ReactiveProperty<bool> IsRunning{false};
     bool ReverseBottom = false;
-    Rx::DisposableBag Idle;
-    Rx::DisposableBag Indicator;
-    const Animation::AnimationClip* LastReported = nullptr;
-    // The indicator's pop-up: the step it is in and the progress through it.
+    // Standing: the idle pose follows the combat state (the last one played).
+    bool Standing = false;
+    bool StandingInCombat = false;
+    // Hit reactions: waiting for the reaction's clip to start, then the returns due (game time;
+    // reactions that start on one clip return together).
+    int HitsWaiting = 0;
+    std::array<double, 4> HitReturns{};
+    int HitReturnCount = 0;
+    // The indicator's pop-up while Showing: the step it is in and the progress through it.
+    bool Showing = false;
+    uint64_t ShownFrame = 0; // a showing starts stepping on the frame after it began
+    Ref<SceneObject> Scaled;
     int Step = 0;
     float Progress = 0.0f;
     const Math::AnimationCurve* FastIn = nullptr;
@@ -125,20 +130,8 @@ struct ESEnemyView::View {
 };
 
 void ESEnemyView::BindAnimatorTransitionRC(Entity& entity) {
-    auto* view = entity.EComponent<CEnemyView>();
-    Ref<CEnemyView> v(view);
-    auto last = std::make_shared<const Animation::AnimationClip*>(nullptr);
-    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([v, last] {
-        CEnemyView* c = v.Get();
-        Animation::Animator* anim = c ? c->Anim.Get() : nullptr;
-        if (!anim || !anim->IsInTransition(0)) return;
-        const auto clips = anim->GetNextAnimatorClipInfo(0);
-        if (clips.empty() || !clips.front().Clip) return;
-        const Animation::AnimationClip* clip = clips.front().Clip.get();
-        if (clip == *last) return;
-        *last = clip;
-        c->AnimatorTransition.OnNext(clips.front().Clip);
-    }));
+    if (auto* view = entity.EComponent<CEnemyView>())
+        AddToEntityDisposable(entity, CharacterView::ReportAnimatorTransitions(Ref<CEnemyView>(view)));
 }
 
 void ESEnemyView::BindAgroIndicator(Entity& entity) {
@@ -146,7 +139,7 @@ void ESEnemyView::BindAgroIndicator(Entity& entity) {
     if (SceneObject* indicator = view->AgroIndicatorO.Get()) indicator->SetActive(false);
     auto s = std::make_shared<View>();
     s->V = Ref<CEnemyView>(view);
-    AddToEntityDisposable(entity, Rx::Subscription::FromAction([s] { s->Indicator.Clear(); }));
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([s] { s->Showing = false; }));
     if (auto* bot = entity.EComponent<CBot>())
         AddToEntityDisposable(entity, bot->NoticedPlayer.Subscribe([s] {
             if (CEnemyView* v = s->V.Get()) v->ShowAgroIndicator.OnNext();
@@ -155,50 +148,56 @@ void ESEnemyView::BindAgroIndicator(Entity& entity) {
         CEnemyView* v = s->V.Get();
         SceneObject* indicator = v ? v->AgroIndicatorO.Get() : nullptr;
         if (!indicator || indicator->ActiveSelf()) return;
-        s->Indicator.Clear();
         SceneObject* scaled = v->AgroIndicatorViewRT ? v->AgroIndicatorViewRT.Get() : indicator;
         scaled->GetTransform().SetLocalScale(Vec3(0.0f));
         indicator->SetActive(true);
         if (!s->FastIn) s->FastIn = Configs::Curves::FastIn();
         if (!s->SlowIn) s->SlowIn = Configs::Curves::SlowIn();
+        s->Scaled = Ref<SceneObject>(scaled);
         s->Step = 0;
         s->Progress = 0.0f;
-        Ref<SceneObject> scaledRef(scaled);
-        s->Indicator.Add(Rx::EveryTick().Subscribe([s, scaledRef] {
-            CEnemyView* c = s->V.Get();
-            SceneObject* o = scaledRef.Get();
-            if (!c || !o) return;
-            const float dt = Engine::Current().GetTime().DeltaTime();
-            struct Stage {
-                float Duration, From, To;
-                const Math::AnimationCurve* Curve;
-                bool Wait;
-            };
-            const float m = c->AIMaxScale;
-            const Stage stages[] = {
-                {c->AIAnimationStartDelay, 0.0f, 0.0f, nullptr, true},
-                {c->AIScaleUpDuration, 0.0f, m, s->FastIn, false},
-                {c->AIScaleDownDuration, m, 1.0f, s->SlowIn, false},
-                {c->AIShowDuration, 1.0f, 1.0f, nullptr, true},
-                {c->AIScaleDownDuration, 1.0f, m, s->FastIn, false},
-                {c->AIScaleUpDuration, m, 0.0f, s->SlowIn, false},
-            };
-            if (s->Step >= int(std::size(stages))) {
-                if (SceneObject* indicator = c->AgroIndicatorO.Get()) indicator->SetActive(false);
-                s->Indicator.Clear();
-                return;
-            }
-            const Stage& st = stages[s->Step];
-            s->Progress += st.Duration > 0.0f ? dt / st.Duration : 1.0f;
-            if (!st.Wait) {
-                const float k = CurveAt(st.Curve, s->Progress);
-                o->GetTransform().SetLocalScale(Vec3(st.From + (st.To - st.From) * k));
-            }
-            if (s->Progress >= 1.0f) {
-                ++s->Step;
-                s->Progress = 0.0f;
-            }
-        }));
+        s->Showing = true;
+        s->ShownFrame = Engine::Current().GetTime().FrameCount();
+    }));
+    // One watch for the whole registration, idle between showings: a fight shows indicators often.
+    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([s] {
+        if (!s->Showing || Engine::Current().GetTime().FrameCount() == s->ShownFrame) return;
+        CEnemyView* c = s->V.Get();
+        SceneObject* o = s->Scaled.Get();
+        if (!c || !o) {
+            s->Showing = false;
+            return;
+        }
+        const float dt = Engine::Current().GetTime().DeltaTime();
+        struct Stage {
+            float Duration, From, To;
+            const Math::AnimationCurve* Curve;
+            bool Wait;
+        };
+        const float m = c->AIMaxScale;
+        const Stage stages[] = {
+            {c->AIAnimationStartDelay, 0.0f, 0.0f, nullptr, true},
+            {c->AIScaleUpDuration, 0.0f, m, s->FastIn, false},
+            {c->AIScaleDownDuration, m, 1.0f, s->SlowIn, false},
+            {c->AIShowDuration, 1.0f, 1.0f, nullptr, true},
+            {c->AIScaleDownDuration, 1.0f, m, s->FastIn, false},
+            {c->AIScaleUpDuration, m, 0.0f, s->SlowIn, false},
+        };
+        if (s->Step >= int(std::size(stages))) {
+            s->Showing = false;
+            if (SceneObject* indicator = c->AgroIndicatorO.Get()) indicator->SetActive(false);
+            return;
+        }
+        const Stage& st = stages[s->Step];
+        s->Progress += st.Duration > 0.0f ? dt / st.Duration : 1.0f;
+        if (!st.Wait) {
+            const float k = CurveAt(st.Curve, s->Progress);
+            o->GetTransform().SetLocalScale(Vec3(st.From + (st.To - st.From) * k));
+        }
+        if (s->Progress >= 1.0f) {
+            ++s->Step;
+            s->Progress = 0.0f;
+        }
     }));
 }
 
@@ -216,7 +215,10 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
     s->Self = Ref<SceneObject>(entity.Object());
     if (const auto* humanoid = Components::HumanoidOf(entity.Object()))
         s->ArmsRig = Ref<Animation::Rig>(humanoid->AimRig);
-    AddToEntityDisposable(entity, Rx::Subscription::FromAction([s] { s->Idle.Clear(); }));
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([s] {
+                              s->Standing = false;
+                              s->HitsWaiting = s->HitReturnCount = 0;
+                          }));
 
     // Bots that came in together do not breathe in step.
     const float delay = Random::Range(view->FirstAnimationRandomDelay.x, view->FirstAnimationRandomDelay.y);
@@ -242,22 +244,28 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
         }
     }));
 
-    AddToEntityDisposable(entity, s->IsRunning.Subscribe([s](bool running) {
-        s->Idle.Clear();
+    // Standing, the idle pose follows the combat state; running, the run plays whatever it is.
+    auto idle = [s](bool combat) {
+        s->StandingInCombat = combat;
+        if (Animation::Animator* a = s->Anim())
+            a->CrossFade(combat ? "_idle_inCombat" : "_idle_notInCombat", 0.5f);
+    };
+    AddToEntityDisposable(entity, s->IsRunning.Subscribe([s, idle](bool running) {
+        s->Standing = false;
         Animation::Animator* anim = s->Anim();
         if (running) {
             if (anim) anim->CrossFade("_run", 0.1f);
             return;
         }
         if (!s->Brain) return;
-        s->Idle.Add(s->Brain->CurrentBehaviorState.AsObservable()
-                        .Select([](BehaviorState st) { return st != BehaviorState::Patrol; })
-                        .DistinctUntilChanged()
-                        .Subscribe([s](bool combat) {
-                            if (Animation::Animator* a = s->Anim())
-                                a->CrossFade(combat ? "_idle_inCombat" : "_idle_notInCombat", 0.5f);
-                        }));
+        s->Standing = true;
+        idle(s->InCombat());
     }));
+    if (bot)
+        AddToEntityDisposable(entity, bot->CurrentBehaviorState.Subscribe([s, idle](BehaviorState st) {
+            const bool combat = st != BehaviorState::Patrol;
+            if (s->Standing && combat != s->StandingInCombat) idle(combat);
+        }));
 
     if (targeting)
         AddToEntityDisposable(entity,
@@ -304,8 +312,8 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
         v->CurrentBottomPartDir = Math::RotateTowards(
             v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
             2.0f * step, 2.0f);
-        SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
-        SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
+        CharacterView::SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
+        CharacterView::SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
         if (SceneObject* head = v->HeadAimTarget.Get()) {
             const Vec3 at = aim ? aim->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f)
                                 : s->Self->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f) +
@@ -319,26 +327,34 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
             if (CEnemyView* v = s->V.Get()) v->PlayHitReaction.OnNext();
         }));
 
-    Ref<Entity> e(entity);
-    AddToEntityDisposable(entity, view->PlayHitReaction.Subscribe([this, s, e] {
-        CEnemyView* v = s->V.Get();
-        Entity* en = e.Get();
-        if (!v || !en) return;
-        AddToEntityDisposable(
-            *en, v->AnimatorTransition.AsObservable().First().Subscribe([this, s,
-                                                                         e](const Animation::ClipPtr& clip) {
-                Entity* en2 = e.Get();
-                if (!clip || !en2) return;
-                AddToEntityDisposable(
-                    *en2, Rx::Timer(std::max(clip->Length - kHitReturnEarly, 0.0f)).Subscribe([s] {
-                        s->SetHeadWeight(1.0f);
-                        if (Animation::Animator* a = s->Anim())
-                            a->CrossFadeInFixedTime(s->IsRunning.Value() ? "_run" : "_idle_inCombat", 0.2f);
-                    }));
-            }));
+    // A reaction returns to the bot's state just before its clip ends: the clip is known once the
+    // animator starts the next transition. Watches for the whole registration, so hits subscribe
+    // nothing.
+    AddToEntityDisposable(entity, view->PlayHitReaction.Subscribe([s] {
+        if (!s->V) return;
+        ++s->HitsWaiting;
         s->SetHeadWeight(0.0f);
         if (Animation::Animator* a = s->Anim())
             a->CrossFadeInFixedTime(s->IsRunning.Value() ? "_hitReaction_run" : "_hitReaction_idle", 0.1f);
+    }));
+    AddToEntityDisposable(entity, view->AnimatorTransition.Subscribe([s](const Animation::ClipPtr& clip) {
+        if (s->HitsWaiting == 0) return;
+        s->HitsWaiting = 0;
+        if (!clip) return;
+        const double due = ScaledNow() + double(std::max(clip->Length - kHitReturnEarly, 0.0f));
+        if (s->HitReturnCount < int(s->HitReturns.size())) s->HitReturns[size_t(s->HitReturnCount++)] = due;
+    }));
+    AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([s] {
+        for (int i = 0; i < s->HitReturnCount;) {
+            if (ScaledNow() + kTimeSlack < s->HitReturns[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            s->HitReturns[size_t(i)] = s->HitReturns[size_t(--s->HitReturnCount)];
+            s->SetHeadWeight(1.0f);
+            if (Animation::Animator* a = s->Anim())
+                a->CrossFadeInFixedTime(s->IsRunning.Value() ? "_run" : "_idle_inCombat", 0.2f);
+        }
     }));
 
     // The head aim follows the combat state for the whole registration, whatever the legs do.

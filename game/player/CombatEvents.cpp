@@ -12,4 +12,9 @@ Platform::Rx::Subject<>& CombatEvents::PlayerLost() {
     return subject;
 }
 
+Platform::Rx::Subject<>& CombatEvents::RoundStarted() {
+    static Platform::Rx::Subject<> subject;
+    return subject;
+}
+
 } // namespace Ketch::Components

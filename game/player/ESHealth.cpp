@@ -1,10 +1,11 @@
 #include "game/player/ESHealth.h"
 
 #include "game/player/CBulletShooter.h"
-#include "game/player/CCombatAim.h"
 #include "game/player/CPlayer.h"
+#include "game/player/CPlayerIndicators.h"
 #include "game/player/CPlayerMovement.h"
 #include "game/player/CPlayerShotJump.h"
+#include "game/player/CPlayerView.h"
 #include "game/player/CTarget.h"
 #include "game/player/CombatEvents.h"
 #include "platform/animation/Animator.h"
@@ -94,15 +95,19 @@ void ESDeath::Die(Entity& entity) {
     auto* player = entity.Object().GetComponent<CPlayer>();
     if (Trace::IsOpen())
         Trace::Write({{"type", "died"}, {"name", entity.Object().Name()}, {"player", player != nullptr}});
-    if (player) player->NotFollowable = true;
+    if (player) {
+        if (auto* indicators = entity.EComponent<Components::CPlayerIndicators>())
+            indicators->HideMI.OnNext();
+        player->NotFollowable = true;
+    }
     auto disable = [&entity]<class C>(C*) {
         if (C* c = entity.EComponent<C>()) c->Disable();
     };
     disable(static_cast<Components::CTarget*>(nullptr));
     disable(static_cast<Components::CTargeting*>(nullptr));
     disable(static_cast<Components::CBulletShooter*>(nullptr));
-    disable(static_cast<Components::CCombatAim*>(nullptr));
     disable(static_cast<Components::CPlayerShotJump*>(nullptr));
+    disable(static_cast<Components::CPlayerView*>(nullptr));
     disable(static_cast<Components::CPlayerMovement*>(nullptr));
     if (auto* ragdoll = entity.EComponent<CRagdoll>()) ragdoll->ActiveRagdoll.SetValue(true);
 

@@ -2,22 +2,24 @@
 
 #include "game/player/CBullet.h"
 #include "game/player/CBulletShooter.h"
-#include "game/player/CCombatAim.h"
 #include "game/player/CHealth.h"
 #include "game/player/CPlayer.h"
-#include "game/player/CPlayerAnimator.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerIndicators.h"
 #include "game/player/CPlayerMovement.h"
 #include "game/player/CPlayerShotJump.h"
+#include "game/player/CPlayerView.h"
 #include "game/player/CTarget.h"
 #include "game/player/ESBulletShooter.h"
 #include "game/player/ESBullets.h"
 #include "game/player/ESCharacterMovementRC.h"
-#include "game/player/ESCombatAim.h"
 #include "game/player/ESHealth.h"
+#include "game/player/ESPlayerIndicators.h"
 #include "game/player/ESPlayerMovement.h"
+#include "game/player/ESPlayerShotJumpView.h"
+#include "game/player/ESPlayerView.h"
 #include "game/player/ESTargeting.h"
+#include "game/player/MovementArrowSprite.h"
 
 namespace Ketch::Components {
 
@@ -26,12 +28,15 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<CPlayerMovement>();
     registry.Add<CCharacterMovementRC>();
     registry.Add<CPlayerCamHelper>();
-    registry.Add<CPlayerAnimator>();
     registry.Add<Systems::ESPlayerMovement>();
     registry.Add<Systems::ESCharacterMovementRC>();
-    registry.Add<Systems::ESPlayerAnimator>();
     registry.Add<CPlayerShotJump>();
     registry.Add<CPlayerIndicators>();
+    registry.Add<CPlayerView>();
+    registry.Add<MovementArrowSprite>();
+    registry.Add<Systems::ESPlayerView>();
+    registry.Add<Systems::ESPlayerShotJumpView>();
+    registry.Add<Systems::ESPlayerIndicators>();
     registry.Add<CTarget>();
     registry.Add<CTargeting>();
     registry.Add<CBulletShooter>();
@@ -39,7 +44,6 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<CBulletHitTarget>();
     registry.Add<CHealth>();
     registry.Add<CRagdoll>();
-    registry.Add<CCombatAim>();
     registry.Add<Systems::ESTargeting>();
     registry.Add<Systems::ESBulletShooter>();
     registry.Add<Systems::ESBullets>();
@@ -48,7 +52,6 @@ void RegisterTypes(Platform::Assets::TypeRegistry& registry) {
     registry.Add<Systems::ESHealthBar>();
     registry.Add<Systems::ESDeath>();
     registry.Add<Systems::ESRagdoll>();
-    registry.Add<Systems::ESCombatAim>();
 }
 
 } // namespace Ketch::Components

@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SceneRenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace Platform::Render {
@@ -44,6 +45,16 @@ void ParticleBurst::Describe(Assets::Fields<ParticleBurst>& f) {
         .Field("Cycles", &ParticleBurst::Cycles, 1, 1000)
         .Field("Interval", &ParticleBurst::Interval);
 }
+
+/// The sprite's content fields (its image comes from code).
+struct SpriteRendererFields {
+    static void Describe(Assets::Fields<SpriteRenderer>& f) {
+        f.Field("Size", &SpriteRenderer::Size)
+            .Field("Pivot", &SpriteRenderer::Pivot)
+            .Field("Billboard", &SpriteRenderer::Billboard)
+            .Color("Color", &SpriteRenderer::_color);
+    }
+};
 
 namespace {
 using Assets::Fields;
@@ -126,6 +137,7 @@ void RegisterTypes(Assets::TypeRegistry& registry) {
     registry.Add<MeshRenderer>(&DescribeMeshRenderer);
     registry.Add<ParticleSystem>(&DescribeParticles);
     registry.Add<BlobShadow>(&DescribeBlobShadow);
+    registry.Add<SpriteRenderer>(&SpriteRendererFields::Describe);
     registry.Add<TrailRenderer>(&DescribeTrail);
     registry.Add<SceneRenderSettings>(&DescribeSceneSettings);
     registry.Add<MaterialAsset>();

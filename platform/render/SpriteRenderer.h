@@ -26,6 +26,7 @@ public:
     void SetMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
 
 private:
+    friend struct SpriteRendererFields; // content sets the colour
     Color _color{1.0f};
     std::shared_ptr<Material> _material;
 };

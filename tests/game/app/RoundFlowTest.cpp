@@ -2,6 +2,7 @@
 #include "game/app/AppCore.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
+#include "game/player/CPlayerView.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/game/app/RoundScene.h"
 
@@ -186,6 +187,31 @@ TEST(RoundFlowTest, TheDeathOperationLosesTheRoundHalfASecondLater) {
     EXPECT_TRUE(s.events.Finished.empty());
     s.rt.StepSeconds(0.2);
     EXPECT_EQ(s.events.Finished, std::vector<bool>{false});
+}
+
+TEST(RoundFlowTest, TheRoundsEndPosesTheCharacterThroughItsView) {
+    using Ketch::Components::CharacterViewStates;
+    enum class End { Win, Fall, LossStanding };
+    struct Case {
+        End end;
+        CharacterViewStates state;
+    };
+    for (Case c : {Case{End::Win, CharacterViewStates::Dance}, Case{End::Fall, CharacterViewStates::Dead},
+                   Case{End::LossStanding, CharacterViewStates::Disappointed}}) {
+        LaunchedRound s;
+        ASSERT_TRUE(s.Ready()) << s.rt.LogText();
+        Ketch::Components::CPlayer* player = s.world->Player.Value();
+        ASSERT_NE(player, nullptr);
+        auto& view = player->Object().AddComponent<Ketch::Components::CPlayerView>();
+        s.rt.Step(2);
+        view.CurrentState.SetValue(CharacterViewStates::Gameplay);
+        if (c.end == End::Win) Tasks::RunParallel(Operations::Run<OnPlayerWinOperation>());
+        if (c.end == End::Fall) player->GetTransform().SetPosition({0.0f, -100.0f, 0.0f});
+        if (c.end == End::LossStanding) Events::LoseConditionReached().OnNext();
+        s.rt.StepSeconds(1.0);
+        EXPECT_EQ(view.CurrentState.Value(), c.state) << int(c.end);
+        EXPECT_EQ(s.events.Finished.size(), 1u);
+    }
 }
 
 TEST(RoundFlowTest, AFallOutOfTheLevelLosesOnceAndTheRetryPlaysTheSameLevel) {

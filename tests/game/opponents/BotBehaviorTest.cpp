@@ -225,6 +225,38 @@ TEST(BotOptimizationTest, ABotWithoutOptimizationNeverWalksAndMissingPartsAreNam
     EXPECT_TRUE(s.Targeting(optimised).DisableTargeting);
 }
 
+TEST(BotMovementTest, TheAgentRunsOnlyWhileSwitchedOnTakesThePointSetMeanwhileAndReportsArrivalOnce) {
+    BotScene s;
+    s.Player({2, 0, 0});
+    CBot& bot = s.Bot("Bot", {0, 0, 0}, true, true);
+    Navigation::NavAgent& agent = *bot.NMAgent;
+    int reached = 0;
+    Rx::DisposableBag bag;
+    bot.ReachedPathTarget.Subscribe([&] { ++reached; }).AddTo(bag);
+    s.Ready();
+    ASSERT_TRUE(agent.Enabled());
+    bot.CurrentPathTarget.SetValue({0, 0, 3});
+    EXPECT_EQ(agent.Destination(), Vec3(0, 0, 3));
+    const int before = reached;
+
+    s.MovePlayer({40, 0, 0}); // far: the agent is switched off and keeps its old point
+    s.rt.Step(2);
+    EXPECT_FALSE(agent.Enabled());
+    bot.CurrentPathTarget.SetValue({5, 0, 0});
+    EXPECT_EQ(agent.Destination(), Vec3(0, 0, 3));
+    bot.GetTransform().SetPosition({5, 0, 0});
+    s.rt.Step(2);
+    EXPECT_EQ(reached, before); // no arrival while it may not run
+
+    s.MovePlayer({6, 0, 0}); // near again: it goes to the point set while it stood
+    s.rt.Step(2);
+    EXPECT_TRUE(agent.Enabled());
+    EXPECT_EQ(agent.Destination(), Vec3(5, 0, 0));
+    EXPECT_EQ(reached, before + 1);
+    s.rt.Step(3);
+    EXPECT_EQ(reached, before + 1); // once per point
+}
+
 TEST(BotDeathTest, ADeadBotStopsThinkingAndIsMarkedDead) {
     BotScene s;
     s.Player({0, 0, 3});

@@ -49,11 +49,14 @@ struct BotScene {
     }
     void MovePlayer(const Platform::Vec3& at) { player->GetTransform().SetPosition(at); }
 
-    /// A bot standing at `at` with the given distances; without COptimization unless asked.
-    Components::CBot& Bot(const char* name, const Platform::Vec3& at, bool optimization = false) {
+    /// A bot standing at `at` with the given distances; without COptimization or a navigation agent
+    /// unless asked.
+    Components::CBot& Bot(const char* name, const Platform::Vec3& at, bool optimization = false,
+                          bool agent = false) {
         using namespace Platform;
         SceneObject& o = rt.Create(name);
         o.GetTransform().SetPosition(at);
+        if (agent) o.AddComponent<Navigation::NavAgent>();
         o.AddComponent<Components::CTargeting>();
         o.AddComponent<Components::CBulletShooter>();
         o.AddComponent<Components::CDistanceToPlayer>();

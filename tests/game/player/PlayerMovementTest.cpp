@@ -1,9 +1,5 @@
-#include "game/player/CPlayerAnimator.h"
 #include "game/player/CPlayerMovement.h"
 #include "game/player/ESPlayerMovement.h"
-#include "platform/animation/AnimationClip.h"
-#include "platform/animation/Animator.h"
-#include "platform/animation/AnimatorController.h"
 #include "platform/math/MathFunctions.h"
 #include "tests/game/app/CameraRigScene.h"
 
@@ -171,35 +167,6 @@ TEST(PlayerMovementTest, TheSimpleRunnerRunsAlongItsFacingAndTurnsByDrags) {
     body->SetVelocity(body->Velocity() + Vec3(0, 2, 0));
     runner->IsMoving.SetValue(false);
     EXPECT_NEAR(glm::length(body->Velocity()), 0.0f, 1e-4f);
-}
-
-TEST(PlayerMovementTest, TheAnimatorCrossFadesBetweenIdleAndRunWithTheStick) {
-    RunScene s;
-    using namespace Platform::Animation;
-    auto controller = std::make_shared<AnimatorController>();
-    for (const char* state : {"Idle", "Run"}) {
-        auto clip = std::make_shared<AnimationClip>(state, 1.0f);
-        clip->AddRotationEuler("Bone", 0.0f, {0, 0, 0});
-        controller->AddState(state, clip);
-    }
-    SceneObject& model = s.rt.Create("Model", &s.c.Object->GetTransform());
-    s.rt.Create("Bone", &model.GetTransform());
-    auto& animator = model.AddComponent<Animator>();
-    animator.SetController(controller);
-    s.c.Object->AddComponent<Ketch::Components::CPlayerAnimator>();
-    s.rt.Step(2);
-    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Idle"));
-
-    s.Stick({0, 1});
-    s.rt.Step(2);
-    ASSERT_TRUE(animator.IsInTransition()) << s.rt.LogText();
-    EXPECT_TRUE(animator.GetNextAnimatorStateInfo().IsName("Run"));
-    EXPECT_NEAR(animator.GetAnimatorTransitionInfo().Duration, 0.15f, 1e-4f);
-    s.rt.StepSeconds(0.3);
-    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Run"));
-    s.Stick({0, 0});
-    s.rt.StepSeconds(0.3);
-    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Idle"));
 }
 
 } // namespace
