@@ -41,7 +41,7 @@ TEST(UIPTutorialRenderTest, TheFingerIsAWhiteOutlinedHandWithARingAtItsTip) {
     auto bright = [](Color c) { return c.r > 0.85f && c.g > 0.9f; };
     EXPECT_GT(shot.CountIn(205, 470, 250, 490, bright), 30);
     EXPECT_EQ(shot.CountIn(150, 470, 190, 490, bright), 0);
-    EXPECT_GT(shot.CountIn(100, 550, 440, 640, white), 2000) << "the hint's text above";
+    EXPECT_GT(shot.CountIn(100, 70, 440, 125, white), 2000) << "the hint's text, low on the screen";
 }
 
 } // namespace
