@@ -1,50 +1,37 @@
-// A shot jump on Bench12 (the player and 12 bots), headless, in the main scene: after the built-in
-// player's warm-up, the character leaps at the nearest bot, ten taps mark what the camera sees
-// (bots first, then the ground beside them) and the ten fast bullets fly. Reports the median and
+// Shot jumps on Bench12 (the player and 12 bots), headless, in the main scene: after the built-in
+// player's warm-up the character stands, the bots come for it, and once one is in sight the
+// character leaps at it; in each stage the bench taps ten marks on what the camera sees
+// (bots first, then the ground at their feet) and the ten fast bullets fly. Reports the median and
 // the worst CPU time of a frame in the stage and in the burst (from the stage's end until the
-// landing), and their ratio to the floor measured in the same run: the same level's frames of
-// steady play just before each jump. Five jumps.
+// landing), and their ratio to the floor measured in the same run: the same level's frames of play
+// outside the jump. One jump (its ten bullets kill what the standing character can see).
 
 #include "bench/core/AllocationCounter.h"
+#include "bench/game/BenchGame.h"
 #include "framework/core/managers/Managers.h"
-#include "game/app/AppParameters.h"
 #include "game/app/MCamera.h"
 #include "game/app/MWorld.h"
-#include "game/boot/AutoPlayer.h"
 #include "game/opponents/CEnemy.h"
 #include "game/player/CBulletShooter.h"
 #include "game/player/CHealth.h"
 #include "game/player/CPlayerShotJump.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/device/DeviceServices.h"
+#include "game/player/CTarget.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/IPrefsBackend.h"
-#include "platform/storage/PrefsStore.h"
-#include "platform/ui/UISystem.h"
-#include "tests/game/app/GameContent.h"
 #include "tests/support/TestRuntime.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
-#include <memory>
 #include <vector>
 
 using namespace Platform;
+using Ketch::Bench::ThreadCpuMs;
 
 namespace {
 
-constexpr int kWarmUp = 600;
-constexpr int kJumps = 5;
-constexpr int kPlayFrames = 120; // the floor before each jump
+constexpr int kJumps = 1;        // the bots near enough to be seen fall in it
+constexpr int kMaxFrames = 3600; // of play, at most
 constexpr int kMarks = 10;
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
 
 struct Samples {
     std::vector<double> Ms;
@@ -59,30 +46,16 @@ struct Samples {
 };
 
 struct JumpGame {
-    Storage::PrefsStore prefs{std::make_unique<Storage::MemoryPrefsBackend>()};
-    Testing::TestRuntime rt;
-    UI::UISystem ui{rt.GetEngine(), ""};
-    Audio::AudioSystem audio{rt.GetEngine(), Audio::AudioSystem::DefaultBackend(true)};
-    Device::DesktopDevice device{true, "com.ketchstudio.ketch", 540, 960};
-    Ketch::Testing::GameContent content{rt.GetEngine()};
-    Ketch::Boot::AutoPlayer player;
+    Ketch::Bench::Game game{"Bench12"};
+    Testing::TestRuntime& rt = game.rt;
     std::vector<Ketch::Components::CEnemy*> enemies;
 
     JumpGame() {
-        Ketch::AppManagers::AppParameters::StartLevel = "Bench12";
-        Engine& engine = rt.GetEngine();
-        engine.SetService(&prefs);
-        engine.SetService<Device::DeviceServices>(&device);
-        engine.GetInput().SetScreenSize({540, 960});
-        engine.FrameStarted = [this](Engine& e) { player.Step(e); };
-        engine.LoadSceneNow("Loading");
-        rt.Step(kWarmUp);
-        // From here on the bench's own finger: the built-in player lets go.
-        engine.FrameStarted = {};
-        engine.GetInput().PushPointer({PointerInput::Type::Up, 7, {270, 270}}); // its finger's id
+        // The bench's own finger from here on.
+        rt.GetEngine().FrameStarted = {};
+        rt.GetEngine().GetInput().PushPointer({PointerInput::Type::Up, 7, {270, 270}}); // the built-in one's
         rt.Step(2);
     }
-    ~JumpGame() { Ketch::AppManagers::AppParameters::StartLevel.clear(); }
 
     void Frame(Samples& s) {
         const size_t before = AllocationCount();
@@ -128,38 +101,32 @@ void BM_ShotJump(benchmark::State& state) {
         Rx::DisposableBag bag;
         shooter->ShootFastBulletToPoint.Subscribe([&](const Vec3&) { ++fastShots; }).AddTo(bag);
         Samples play, stage, burst;
-        int stages = 0;
-        for (int j = 0; j < kJumps; ++j) {
+        int stages = 0, leaps = 0;
+        auto* targeting = p->GetComponent<Ketch::Components::CTargeting>();
+        // The character stands (the level has no finish to run to) and the bots come for it; once
+        // one is in sight the jump is ordered at it.
+        for (int frame = 0; frame < kMaxFrames && stages < kJumps; ++frame) {
             health->Invulnerable.SetValue(true); // the bench measures jumps, not a death
-            for (int i = 0; i < kPlayFrames; ++i)
+            const auto& target =
+                targeting ? targeting->CurrentTarget.Value() : Ref<Ketch::Components::CTarget>();
+            if (jump->InJump.Value() || !target) {
                 g.Frame(play);
-            // Leap at the nearest living bot.
-            g.enemies.clear();
-            g.rt.GetEngine().FindAllActive(g.enemies);
-            const Vec3 from = p->GetTransform().Position();
-            Vec3 best(0.0f);
-            float bestD = 1e9f;
-            for (auto* e : g.enemies) {
-                const Vec3 d = e->GetTransform().Position() - from;
-                if (!e->IsDead && glm::length(d) < bestD) {
-                    bestD = glm::length(d);
-                    best = d;
-                }
-            }
-            if (bestD > 1e8f) break;
-            jump->ActivateShotJump.OnNext(best);
-            for (int i = 0; i < 240 && jump->InJump.Value() && !jump->InShootingMode.Value(); ++i)
-                g.Frame(play);
-            if (!jump->InShootingMode.Value()) {
-                for (int i = 0; i < 240 && jump->InJump.Value(); ++i)
-                    g.rt.Step();
                 continue;
             }
+            jump->ActivateShotJump.OnNext(target->GetTransform().Position() - p->GetTransform().Position());
+            if (!jump->InJump.Value()) { // the gate after the last landing
+                g.Frame(play);
+                continue;
+            }
+            ++leaps;
+            for (int f = 0; f < 240 && jump->InJump.Value() && !jump->InShootingMode.Value(); ++f)
+                g.rt.Step();
+            if (!jump->InShootingMode.Value()) continue;
             ++stages;
-            for (int n = 0, frame = 0; jump->InShootingMode.Value() && frame < 600; ++frame) {
+            for (int n = 0, f = 0; jump->InShootingMode.Value() && f < 600; ++f) {
                 // A tap is a touch down and up a frame later, through the input queue.
                 Vec2 at;
-                if (frame % 2 == 0 && n < kMarks && g.TapPoint(n, at)) {
+                if (f % 2 == 0 && n < kMarks && g.TapPoint(n, at)) {
                     g.rt.GetEngine().GetInput().PushPointer({PointerInput::Type::Down, 3, at});
                     g.Frame(stage);
                     g.rt.GetEngine().GetInput().PushPointer({PointerInput::Type::Up, 3, at});
@@ -167,13 +134,12 @@ void BM_ShotJump(benchmark::State& state) {
                 }
                 g.Frame(stage);
             }
-            for (int i = 0; i < 240 && jump->InJump.Value(); ++i)
+            for (int f = 0; f < 240 && jump->InJump.Value(); ++f)
                 g.Frame(burst);
-            for (int i = 0; i < 70; ++i)
-                g.rt.Step(); // past the next jump's gate
         }
         const double floorMs = play.Median();
         state.SetIterationTime(stage.Median() / 1000.0);
+        state.counters["jumps"] = leaps;
         state.counters["jumps_with_stage"] = stages;
         state.counters["fast_bullets"] = fastShots;
         state.counters["play_ms_median"] = floorMs;

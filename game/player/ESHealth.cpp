@@ -106,8 +106,8 @@ void ESDeath::Die(Entity& entity) {
     disable(static_cast<Components::CTarget*>(nullptr));
     disable(static_cast<Components::CTargeting*>(nullptr));
     disable(static_cast<Components::CBulletShooter*>(nullptr));
-    disable(static_cast<Components::CPlayerShotJump*>(nullptr));
     disable(static_cast<Components::CPlayerView*>(nullptr));
+    disable(static_cast<Components::CPlayerShotJump*>(nullptr));
     disable(static_cast<Components::CPlayerMovement*>(nullptr));
     if (auto* ragdoll = entity.EComponent<CRagdoll>()) ragdoll->ActiveRagdoll.SetValue(true);
 

@@ -58,7 +58,7 @@ struct ViewScene {
         }
         player = &content.Library.LoadTemplate("characters/Player.json")
                       ->Instantiate(engine, Vec3(0.0f), kIdentityRotation);
-        jump = player->GetComponent<CPlayerShotJump>(); // the character template carries it
+        jump = player->GetComponent<CPlayerShotJump>(); // the template carries it
         view = player->GetComponent<CPlayerView>();
         indicators = player->GetComponent<CPlayerIndicators>();
         body = player->GetComponent<Physics::RigidBody>();
