@@ -23,11 +23,12 @@ function(ketch_library name)
   ketch_target_options(${name})
 endfunction()
 
-# ketch_test(name [GL] SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# ketch_test(name [GL] [TIMEOUT s] SOURCES ... DEPS ...): a GoogleTest executable registered with
+# CTest; TIMEOUT overrides the preset's per-test limit for long played runs.
 # GL tests draw through Mesa, whose drivers leak small blocks and are unloaded before the leak
 # check can name them; leak detection is off for those executables only.
 function(ketch_test name)
-  cmake_parse_arguments(ARG "GL" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   set(sources ${ARG_SOURCES})
   if(ARG_GL)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/NoLeakCheck.cpp)
@@ -38,8 +39,15 @@ function(ketch_test name)
     KETCH_BINARY_DIR="${CMAKE_BINARY_DIR}")
   ketch_target_options(${name})
   include(GoogleTest)
+  set(properties)
   if(ARG_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()

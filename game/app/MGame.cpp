@@ -96,6 +96,7 @@ Tasks::Task<> MGame::LaunchRound() {
     BindLose();
     BindFall();
     AdditionalRoundReward.SetValue(0);
+    RoundProgress.SetValue(0.0f);
     Events::RoundStarted().OnNext();
     if (_mWorld) _mWorld->LevelLoaded.SetValue(false);
 }

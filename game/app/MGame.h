@@ -24,6 +24,8 @@ class MGame : public Loomwork::Core::ManagersCore::Manager<MGame> {
 public:
     /// Money collected during the round; 0 at every round start, added to the base reward.
     Platform::Rx::ReactiveProperty<int> AdditionalRoundReward{0};
+    /// How far along the route to the finish the character is, 0..1; 0 at every round start.
+    Platform::Rx::ReactiveProperty<float> RoundProgress{0.0f};
 
     /// The main menu's start action.
     Platform::Tasks::Task<> LaunchRound();

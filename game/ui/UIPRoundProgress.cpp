@@ -2,6 +2,7 @@
 
 #include "framework/core/managers/Managers.h"
 #include "game/app/MData.h"
+#include "game/app/MGame.h"
 
 #include <algorithm>
 #include <string>
@@ -22,14 +23,24 @@ void UIPRoundProgress::OnShowBegin() {
     const int level = _data ? _data->Level.Value() : 0;
     if (auto* text = _currentLevelText.Get()) text->SetText(std::to_string(level + 1));
     if (auto* text = _nextLevelText.Get()) text->SetText(std::to_string(level + 2));
+    // Taken at show time, not awaited: a scene without rounds shows an empty bar.
+    if (auto* game = Managers::Resolve<AppManagers::MGame>())
+        game->RoundProgress.Subscribe([this](float progress) { SetProgress(progress); })
+            .AddTo(ShowtimeDisposables());
+    else
+        SetProgress(0.0f);
 }
 
 void UIPRoundProgress::SetProgress(float progress) {
     progress = std::clamp(progress, 0.0f, 1.0f); // NaN stays NaN: treat it as empty
     if (!(progress >= 0.0f)) progress = 0.0f;
     if (auto* fill = _fillImage.Get()) fill->FillAmount = progress;
-    if (_withText)
-        if (auto* text = _progressText.Get()) text->SetText(std::to_string(int(progress * 100.0f)) + "%");
+    const int percent = int(progress * 100.0f);
+    if (_withText && percent != _shownPercent)
+        if (auto* text = _progressText.Get()) {
+            text->SetText(std::to_string(percent) + "%");
+            _shownPercent = percent; // the text changes a hundred times a round, not every frame
+        }
 }
 
 void UIPRoundProgress::Describe(Assets::Fields<UIPRoundProgress>& f) {

@@ -1,5 +1,6 @@
 #pragma once
-// A progress bar between the current and the next level number, with an optional percentage.
+// A progress bar between the current and the next level number, with an optional percentage;
+// while shown it follows the round's progress (MGame.RoundProgress).
 
 #include "framework/ui/UIPanel.h"
 #include "platform/assets/Fields.h"
@@ -26,6 +27,7 @@ protected:
 private:
     friend struct UIAuthoring;
     bool _withText = true;
+    int _shownPercent = -1;
     Platform::Ref<Platform::UI::Image> _fillImage;
     Platform::Ref<Platform::UI::Text> _currentLevelText, _nextLevelText, _progressText;
     AppManagers::MData* _data = nullptr;
