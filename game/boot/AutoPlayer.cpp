@@ -11,6 +11,7 @@
 #include "game/player/CPlayerMovement.h"
 #include "game/player/CPlayerShotJump.h"
 #include "game/player/CTarget.h"
+#include "game/ui/UIPTutorial.h"
 #include "game/ui/UIWGameplay.h"
 #include "game/ui/UIWMain.h"
 #include "game/ui/UIWRoundEnd.h"
@@ -261,6 +262,33 @@ bool AutoPlayer::NextMark(Engine& engine, Vec2& at) {
     return false;
 }
 
+bool AutoPlayer::FollowTutorial(Engine& engine) {
+    if (_swipeFrame >= 0) return false; // a swipe under way: the jump's steps finish it
+    auto* ui = Managers::Resolve<UIManager>();
+    auto* tutorial = ui ? ui->ResolveUIEntity<UI::UIPTutorial>() : nullptr;
+    if (tutorial && tutorial->ShowsTapHint()) {
+        // The stage's taps; once no enemy is left to mark, taps on the ground use the marks up, as
+        // a player does who cannot reach the last enemy (the tutorial's stage then ends too).
+        Vec2 at;
+        if (!_pressed) {
+            if (!NextMark(engine, at)) at = engine.GetInput().ScreenSize() * Vec2(0.5f, 0.12f);
+            Tap(engine, at);
+        }
+        return true;
+    }
+    if (!tutorial || !tutorial->ShowsSwipeHint()) return false;
+    Release(engine);
+    const double now = engine.GetTime().UnscaledTotalTime();
+    if (now < _nextHintSwipeAt) return true;
+    _nextHintSwipeAt = now + 1.0;
+    // Straight up, as the hint's finger shows: the jump goes ahead of the camera.
+    _swipeFrom = ThumbPoint(engine.GetInput().ScreenSize());
+    _swipeDir = Vec2(0.0f, 1.0f);
+    Press(engine, _swipeFrom);
+    _swipeFrame = 0;
+    return true;
+}
+
 bool AutoPlayer::Jump(Engine& engine, Vec2 stick) {
     auto* world = Managers::Resolve<MWorld>();
     Components::CPlayer* player = world ? world->Player.Value() : nullptr;
@@ -315,7 +343,7 @@ void AutoPlayer::Steer(Engine& engine) {
     }
     const double now = engine.GetTime().UnscaledTotalTime();
     if (now - _screenSince < kGameplaySettle) return;
-    if (Jump(engine, stick)) return;
+    if (FollowTutorial(engine) || Jump(engine, stick)) return;
     if (HurtAndFacingAnEnemy()) {
         Release(engine);
         return;

@@ -44,6 +44,8 @@ private:
     void Steer(Platform::Engine& engine);
     bool NextWaypoint(Platform::Engine& engine, Platform::Vec3 from, Platform::Vec3 goal,
                       Platform::Vec3& out);
+    /// Swipes under the jump tutorial's swipe hints and taps under its tap hint; false when none shows.
+    bool FollowTutorial(Platform::Engine& engine);
     /// Runs a swipe or the stage's taps; true while the shot jump has the finger.
     bool Jump(Platform::Engine& engine, Platform::Vec2 stick);
     /// The screen point of the next enemy to mark in the stage; false when none is left to mark.
@@ -63,6 +65,7 @@ private:
     int _swipeFrame = -1; // -1: no swipe running
     Platform::Vec2 _swipeFrom{0.0f}, _swipeDir{0.0f};
     double _nextJumpAt = 0.0;
+    double _nextHintSwipeAt = 0.0; // a swipe that did not take is tried again after a pause
     bool _inStage = false;
     std::vector<std::pair<const void*, int>> _marked; // enemies tapped in this stage, times
     std::vector<Components::CEnemy*> _enemies;        // scratch

@@ -43,7 +43,8 @@ JumpRun Summarise(const std::vector<nlohmann::json>& events) {
         } else if (type == "died" && !e.value("player", true) && marked.count(e.value("name", ""))) {
             ++r.MarkedDied;
             marked.erase(e.value("name", ""));
-        } else if (type == "timescale") {
+        } else if (type == "timescale" && r.TakeoffsPerRound.size() >= 2) {
+            // The first level teaches the jump: its stage stops time fully; later stages slow it.
             r.Scales.push_back(e.value("value", 1.0f));
         } else if (type == "log" && e.value("level", "") == "error") {
             ADD_FAILURE() << e.dump();

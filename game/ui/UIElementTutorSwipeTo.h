@@ -1,0 +1,46 @@
+#pragma once
+// A hint finger that swipes: it appears at its start point, presses, slides one way (the next of
+// its directions each time), lets go while fading, rests half a second, and starts again. Real
+// time: it goes on while the game's time stands still.
+
+#include "game/ui/UIElementTutorHint.h"
+#include "platform/assets/References.h"
+#include "platform/ui/Graphic.h"
+
+#include <vector>
+
+namespace Ketch::UI {
+
+class UIElementTutorSwipeTo : public UIElementTutorHint {
+public:
+    void OnCreate() override;
+
+    static void Describe(Platform::Assets::Fields<UIElementTutorSwipeTo>& f);
+
+protected:
+    void BeforeLoop() override;
+    Platform::Tasks::Routine LoopOnce() override;
+
+private:
+    friend struct UIAuthoring;
+    /// The next direction in turn, normalised and `_swipeDistance` long.
+    Platform::Vec2 GetNextMovementOffset();
+    Platform::Tasks::Routine FingerFade(float targetAlpha, float duration, float startDelay);
+    Platform::Tasks::Routine FingerScale(float targetScale, float duration, float startDelay);
+
+    Platform::Ref<Platform::UI::RectTransform> _fingerRT;
+    Platform::Ref<Platform::UI::Image> _fingerImage1;
+    Platform::Ref<Platform::UI::Image> _fingerImage2;
+    float _fingerPushedScale = 0.7f;
+    float _fingerFadeDuration = 0.5f;             // real s of the fade-in
+    float _fingerScaleDownDuration = 0.2f;        // real s of the press
+    float _swipeDistance = 300.0f;                // canvas units of the parent per swipe
+    float _swipeDuration = 0.5f;                  // real s of the slide
+    float _disappearDelay = 0.3f;                 // real s after the slide starts before letting go
+    float _disappearDuration = 0.3f;              // real s of the release and fade-out
+    std::vector<Platform::Vec2> _swipeDirections; // used in turn; need not be normalised
+    Platform::Vec2 _fingerStartPos{0.0f};
+    int _currentDirectionIndex = 0;
+};
+
+} // namespace Ketch::UI
