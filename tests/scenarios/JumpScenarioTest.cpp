@@ -62,7 +62,7 @@ TEST(JumpScenarioTest, BuiltInPlayerJumpsMarksAndItsMarksDie) {
     ASSERT_EQ(run.Status, 0) << run.Err;
     JumpRun r = Summarise(TraceEvents(dir / "t.jsonl"));
     EXPECT_GE(r.Stages, 3);
-    EXPECT_GE(r.Landings, r.Stages);
+    EXPECT_GE(r.Landings + 1, r.Stages) << "every stage lands (the run may end in the last flight)";
     EXPECT_GE(r.Marks, 2 * r.Stages);
     EXPECT_GE(r.MarkedDied, 3);
     // Around the stages time went down to the stopped scale and back to 1 by the landing (the run
