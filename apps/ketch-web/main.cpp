@@ -44,6 +44,7 @@ struct WebGame {
     std::unique_ptr<Audio::AudioSystem> audio;
     std::unique_ptr<Net::FetchWebRequests> web;
     std::unique_ptr<Device::WebDevice> device;
+    std::unique_ptr<FrameStartCallback> debugRequests; // debug actions asked for from the overlay
 };
 WebGame* s_game = nullptr; // lives as long as the page
 bool s_trace = false;
@@ -98,7 +99,8 @@ static int Start(int argc, char** argv) {
                               int(s_game->renderer->Stats().DrawCalls));
         return 0;
     });
-    engine.FrameStarted = [](Engine&) { DebugOptionsRegistry::Instance().RunRequested(); };
+    g.debugRequests = std::make_unique<FrameStartCallback>(
+        engine, [](Engine&) { DebugOptionsRegistry::Instance().RunRequested(); });
     if (!engine.LoadSceneNow("Loading")) return Fail("cannot start the Loading scene");
     Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", false}, {"web", true}});
     const double bootMs =

@@ -88,9 +88,11 @@ Tasks::Task<> STutorial::OnSystemEnable() {
         .DelayFrames(3)
         .Subscribe([this](const Ref<CPlayer>& player) {
             if (!player) return;
+            // A level without a teaching zone (one started by name, say) cannot give the jump
+            // back, so it keeps the jump free.
+            if (BindJumpTutorialActivationZone() == 0) return;
             if (_config->ManualJump)
                 if (CPlayerShotJump* jump = JumpOf(player.Get())) jump->CanJump = false;
-            BindJumpTutorialActivationZone();
         })
         .AddTo(LifetimeDisposables);
     _activateJumpTutorial
@@ -101,8 +103,9 @@ Tasks::Task<> STutorial::OnSystemEnable() {
         .AddTo(LifetimeDisposables);
 }
 
-void STutorial::BindJumpTutorialActivationZone() {
+int STutorial::BindJumpTutorialActivationZone() {
     _activationZonesDisposable.Clear();
+    int bound = 0;
     for (Components::CJumpTutorialActivation* zone :
          Loomwork::Core::ECS::EntityComponent<Components::CJumpTutorialActivation>::GetAllComponents()) {
         Physics::Collider* collider = zone->ZoneCollider.Get();
@@ -119,7 +122,9 @@ void STutorial::BindJumpTutorialActivationZone() {
         entry.AddTo(_activationZonesDisposable);
         entry.AddTo(zone->LifetimeDisposables);
         entry.AddTo(LifetimeDisposables);
+        ++bound;
     }
+    return bound;
 }
 
 void STutorial::StartJumpTutorial() {

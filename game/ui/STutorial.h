@@ -31,8 +31,8 @@ namespace Ketch::Systems {
 
 class STutorial : public Loomwork::Core::ECS::System<STutorial, Loomwork::Core::ECS::BaseSystem> {
 public:
-    /// Watches the tutorial zones of the current character (only those active now).
-    void BindJumpTutorialActivationZone();
+    /// Watches the tutorial zones of the current character (only those active now); how many.
+    int BindJumpTutorialActivationZone();
     /// Runs the tutorial on the current character's jump (a running one stops where it is).
     void StartJumpTutorial();
 

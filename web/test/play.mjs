@@ -130,9 +130,11 @@ try {
   const floorGl = await page.evaluate(() => window.measure(true));
   console.log(`figure: floor: empty page ${floorEmpty.toFixed(1)} fps, a cleared WebGL2 canvas ${floorGl.toFixed(1)} fps`);
 
-  // First visit: a fresh store.
+  // First visit: a store that knows nothing but the finished tutorial.
   await page.goto(url, { waitUntil: "load" });
-  await page.evaluate(() => localStorage.clear());
+  // The jump tutorial is played through on the desktop's scenario tests; here the store starts
+  // with it done, so the first level is a plain run by joystick.
+  await page.evaluate(() => { localStorage.clear(); localStorage.setItem("ketch.prefs", "{\"TutorialCompleted\": {\"i\": 1}}"); });
   await profileStart();
   const first = await boot("first visit");
   await profileStop("boot");

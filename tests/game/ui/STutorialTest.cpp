@@ -37,6 +37,16 @@ TEST(STutorialTest, ACompletedTutorialOrAWonFirstLevelBindsNothing) {
     }
 }
 
+TEST(STutorialTest, ALevelWithoutATeachingZoneKeepsTheJumpFree) {
+    UITest::TutorialScene s;
+    for (int zone : {1, 2})
+        s.rt.GetEngine().FindObject("Zone" + std::to_string(zone))->SetActive(false);
+    auto player = s.MakeCharacter();
+    s.rt.Step(5);
+    EXPECT_TRUE(player.Jump->CanJump) << "nothing would ever give the jump back";
+    EXPECT_FALSE(s.Panel().IsVisible());
+}
+
 TEST(STutorialTest, LeadsThroughOneManualJumpFromTheFirstZoneOnly) {
     UITest::TutorialScene s;
     Hints hints{s};
