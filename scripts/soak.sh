@@ -47,8 +47,9 @@ if [ "$kills" -gt 0 ]; then
   for ((i = 1; i <= kills; i++)); do
     "$ketch" --headless --autoplay --seconds 100000 --seed "$i" --data-dir "$data" >/dev/null 2>&1 &
     pid=$!
-    # Somewhere between boot and the second round (a debug build wins its first after ~2 s).
-    sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 1.2 + rand() * 3.3 }')"
+    # Somewhere between boot and the second round (a debug build wins the tutorial's level after
+    # ~7 s and a plain first level after ~5 s).
+    sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 1.2 + rand() * 9.8 }')"
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     read -r level money < <(saved)
