@@ -181,19 +181,19 @@ class Level:
         pos, d, h = (0.0, 0.0), 0, 0.0
         prev = None
         spawn = None
-        for i, spec in enumerate(self.desc["path"]):
-            kinds = [k for k in ("start", "straight", "turn", "ramp", "gap", "finish") if k in spec]
+        for i, part in enumerate(self.desc["path"]):
+            kinds = [k for k in ("start", "straight", "turn", "ramp", "gap", "finish") if k in part]
             if len(kinds) != 1:
                 raise DescriptionError(f"{self.name}: path piece {i + 1} needs exactly one kind, has {kinds}")
             kind = kinds[0]
-            w = float(spec.get("w", width))
-            pid = spec.get("id", f"#{i + 1}")
+            w = float(part.get("w", width))
+            pid = part.get("id", f"#{i + 1}")
             if kind == "turn":
                 piece = Piece(kind, pos, d, h, h, w, w, pid)
             elif kind == "ramp":
-                piece = Piece(kind, pos, d, h, h + float(spec["rise"]), w, float(spec["ramp"]), pid)
+                piece = Piece(kind, pos, d, h, h + float(part["rise"]), w, float(part["ramp"]), pid)
             else:
-                piece = Piece(kind, pos, d, h, h, w, float(spec[kind]), pid)
+                piece = Piece(kind, pos, d, h, h, w, float(part[kind]), pid)
             if kind == "start":
                 # The apron lies behind the start line; the spawn point is on that line.
                 if prev is not None:
@@ -213,9 +213,9 @@ class Level:
             self.pieces[pid] = piece
             self.chain.append(piece)
             self._joint(prev, piece)
-            getattr(self, "_" + kind)(piece, spec)
+            getattr(self, "_" + kind)(piece, part)
             if kind == "turn":
-                turn = spec["turn"]
+                turn = part["turn"]
                 if turn not in ("left", "right"):
                     raise DescriptionError(f"{self.name}: a turn goes 'left' or 'right', not '{turn}'")
                 centre = piece.world(0.0, w / 2)
@@ -247,24 +247,24 @@ class Level:
         for side in (-1, 1):
             self.wall(piece, side * (narrow / 2 + span / 2), along, span, WALL_T, piece.h0)
 
-    def _straight(self, piece, spec):
+    def _straight(self, piece, part):
         self.floor(piece, 0.0, piece.length / 2, piece.w, piece.length, piece.h0)
         self.side_walls(piece, 0.0, piece.length, piece.h0)
 
-    def _finish(self, piece, spec):
-        self._straight(piece, spec)
+    def _finish(self, piece, part):
+        self._straight(piece, part)
         self.end_wall(piece, piece.length, piece.h0)
-        piece.gate = float(spec.get("gate", max(piece.length - 6.5, 1.0)))
+        piece.gate = float(part.get("gate", max(piece.length - 6.5, 1.0)))
 
-    def _turn(self, piece, spec):
+    def _turn(self, piece, part):
         w, h = piece.w, piece.h0
         self.floor(piece, 0.0, w / 2, w, w, h)
-        outer = -1 if spec["turn"] == "right" else 1  # the side away from the turn
+        outer = -1 if part["turn"] == "right" else 1  # the side away from the turn
         self.side_walls(piece, 0.0, w, h, left=outer < 0, right=outer > 0)
         # Across the far side, from the outer corner post to the inner edge of the exit.
         self.wall(piece, outer * WALL_T / 2, w + WALL_T / 2, w + WALL_T, WALL_T, h)
 
-    def _ramp(self, piece, spec):
+    def _ramp(self, piece, part):
         run, rise = piece.length, piece.h1 - piece.h0
         angle = math.atan2(rise, run)
         slope = math.hypot(run, rise)
@@ -284,13 +284,13 @@ class Level:
         for side in (-1, 1):
             inclined("Rail", OBSTACLE, side * (piece.w / 2 + WALL_T / 2), RAIL_H / 2, WALL_T, RAIL_H, "Wall")
 
-    def _gap(self, piece, spec):
-        side = spec.get("bridge", "right")
+    def _gap(self, piece, part):
+        side = part.get("bridge", "right")
         if side not in ("left", "right", "none"):
             raise DescriptionError(f"{self.name}: a gap's bridge is 'left', 'right' or 'none'")
         if side == "none":
             return
-        bw = float(spec.get("bridgeWidth", 2.0))
+        bw = float(part.get("bridgeWidth", 2.0))
         s = 1 if side == "right" else -1
         self.floor(piece, s * (piece.w / 2 - bw / 2), piece.length / 2, bw, piece.length, piece.h0)
         self.side_walls(piece, 0.0, piece.length, piece.h0, left=s < 0, right=s > 0)
@@ -523,12 +523,12 @@ def enemy_kinds(base_path, spec_path):
     base = read_json(base_path)
     kinds = read_json(spec_path)
     out = {}
-    for kind, spec in kinds.items():
+    for kind, part in kinds.items():
         if kind.startswith("//"):
             continue
         enemy = json.loads(json.dumps(base))
         enemy["name"] = kind
-        for type_name, fields in spec.get("components", {}).items():
+        for type_name, fields in part.get("components", {}).items():
             matches = [c for c in enemy["components"] if c["type"].split("::")[-1] == type_name]
             if len(matches) != 1:
                 raise DescriptionError(f"enemies.json: {kind}: the enemy has no single '{type_name}' component")
@@ -536,7 +536,7 @@ def enemy_kinds(base_path, spec_path):
                 if field not in matches[0]:
                     raise DescriptionError(f"enemies.json: {kind}: {type_name} has no field '{field}' in Enemy.json")
                 matches[0][field] = v
-        text = ("// " + spec.get("about", kind) + "\n"
+        text = ("// " + part.get("about", kind) + "\n"
                 "// Generated by tools/levels/levelgen.py from content/characters/Enemy.json and\n"
                 "// tools/levels/src/enemies.json: edit those and run `python3 tools/levels/levelgen.py`.\n")
         out[kind] = text + dumps(enemy) + "\n"
@@ -546,8 +546,8 @@ def enemy_kinds(base_path, spec_path):
 def load_object_kinds():
     path = os.path.join(SRC, "objects.json")
     if os.path.exists(path):
-        for kind, spec in read_json(path).items():
-            OBJECT_KINDS[kind] = (spec["template"], float(spec.get("lift", 0.0)))
+        for kind, part in read_json(path).items():
+            OBJECT_KINDS[kind] = (part["template"], float(part.get("lift", 0.0)))
 
 
 def outputs():
