@@ -144,6 +144,8 @@ void BM_AllocationsPerFrameOfAutoplay(benchmark::State& state) {
                 steady.Add(n);
             else if (inRound)
                 deciding.Add(n);
+            if (trace && tracing)
+                std::fprintf(stderr, "--- frame %d was %s\n", i, isSteady ? "steady" : "not steady");
             // KETCH_TRACE_ALLOCATIONS=1 prints the call stacks of the next frame after a steady frame.
             SetAllocationTrace(isSteady && trace);
             tracing = isSteady;

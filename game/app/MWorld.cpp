@@ -4,10 +4,12 @@
 
 #include "framework/core/managers/Managers.h"
 #include "framework/core/operations/Operations.h"
+#include "framework/modules/pool/MPool.h"
 #include "game/app/LevelChoice.h"
 #include "game/app/MCamera.h"
 #include "game/app/MConfig.h"
 #include "game/app/MData.h"
+#include "game/player/PoolWarmup.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -78,7 +80,15 @@ Tasks::Task<> MWorld::LoadLevel() {
         _player = Ref<SceneObject>(player);
         Player.SetValue(player.GetComponent<Components::CPlayer>());
     }
+    // Taken and given back around the level-loaded operation, which lasts two frames.
+    Components::PoolWarmup warmup;
+    warmup.AddShooters(instance);
+    if (SceneObject* p = _player.Get()) warmup.AddShooters(*p);
+    WarmingPools.OnNext(&warmup);
+    auto* pool = Managers::Resolve<Loomwork::Modules::Pool::MPool>();
+    if (pool) warmup.Spawn(*pool);
     co_await Operations::Run<OnLevelLoadedOperation>();
+    warmup.Return();
     LevelLoaded.SetValue(true);
 }
 

@@ -10,6 +10,10 @@
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/rx/Subject.h"
 
+namespace Ketch::Components {
+class PoolWarmup;
+}
+
 namespace Ketch::AppManagers {
 
 class MConfig;
@@ -25,6 +29,9 @@ public:
     Platform::Rx::ReactiveProperty<bool> LevelLoaded{false};
     /// At the start of every load, after the old level is gone and before the new one is chosen.
     Platform::Rx::Subject<> LevelReloading;
+    /// During a load, once the level and the player exist: level objects add the pooled instances
+    /// they will take in play (the shooters' are added already).
+    Platform::Rx::Subject<Components::PoolWarmup*> WarmingPools;
 
     /// Unloads, loads the level for the saved level number and completes after the level-loaded
     /// operation; fails (out of range) when no level can be chosen.

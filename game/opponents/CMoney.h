@@ -7,7 +7,22 @@
 #include "platform/assets/References.h"
 #include "platform/physics/Collider.h"
 
+#include <cstdint>
+
 namespace Ketch::Components {
+
+/// A pickup's flight to the character, stepped once a frame by ESMoney (state, not a routine per
+/// pickup: a run of coins starts no coroutine).
+struct MoneyFlight {
+    bool Flying = false;
+    uint64_t StartFrame = 0;
+    double StartTime = 0.0;     // s of game time
+    float Duration = 0.0f;      // s of game time
+    Platform::Vec3 Start{0.0f}; // world
+    float EndHeight = 0.0f;     // world y, m
+    float TopHeight = 0.0f;     // world y, m
+    Platform::Ref<Platform::SceneObject> Target;
+};
 
 class CMoney : public Loomwork::Core::ECS::EntityComponent<CMoney> {
 public:
@@ -27,6 +42,7 @@ public:
     Platform::Ref<Platform::Physics::Collider> ActivationCollider;
     /// Spawned from the pool where the pickup was collected; optional.
     Platform::Assets::TemplateRef<> PickUpFxTemplate;
+    MoneyFlight Flight;
 
     static void Describe(Platform::Assets::Fields<CMoney>& f);
 };

@@ -6,10 +6,10 @@
 #include "game/app/MWorld.h"
 #include "game/configs/Curves.h"
 #include "game/player/CPlayer.h"
+#include "game/player/PoolWarmup.h"
 #include "platform/core/Trace.h"
 #include "platform/math/Math.h"
 #include "platform/rx/FrameStreams.h"
-#include "platform/tasks/Awaitables.h"
 
 #include <algorithm>
 
@@ -27,6 +27,16 @@ Tasks::Task<> ESMoney::OnSystemEnable() {
     _pool = co_await Managers::ResolveAsync<Loomwork::Modules::Pool::MPool>();
     LifetimeDisposables.Add(_world->Player.Subscribe([this](Components::CPlayer* player) {
         _playerT = player ? Ref<SceneObject>(player->Object()) : Ref<SceneObject>();
+    }));
+    // Pickups come in runs: a few effects can be out at once.
+    constexpr int kPickUpFxOut = 8;
+    LifetimeDisposables.Add(_world->WarmingPools.Subscribe([this](Components::PoolWarmup* warmup) {
+        const AppManagers::LevelData* level = _world->CurrentLevel.Value();
+        if (!warmup || !level) return;
+        std::vector<CMoney*> money;
+        level->Object().GetComponentsInChildren(money, true);
+        for (const CMoney* m : money)
+            warmup->Add(m->PickUpFxTemplate, 1, kPickUpFxOut);
     }));
 }
 
@@ -51,8 +61,8 @@ void ESMoney::OnEntityRegistered(Entity& entity) {
 
     // A zero range never attracts: only a touch collects the pickup. Nor does a level still waiting
     // under the menu: the round's money starts from zero when the round does.
+    money->Flight = {};
     Ref<CDistanceToPlayer> distanceRef(*distance);
-    auto flight = std::make_shared<Tasks::RoutineHandle>();
     AddToEntityDisposable(entity, Rx::EveryTick()
                                       .First([this, moneyRef, distanceRef] {
                                           const CMoney* m = moneyRef.Get();
@@ -61,15 +71,19 @@ void ESMoney::OnEntityRegistered(Entity& entity) {
                                                  !_world->LevelLoaded.Value() &&
                                                  d->DistanceToPlayerSqr <= m->PickUpRange * m->PickUpRange;
                                       })
-                                      .Subscribe([this, moneyRef, flight] {
+                                      .Subscribe([this, moneyRef] {
                                           CMoney* m = moneyRef.Get();
                                           SceneObject* player = _playerT.Get();
                                           if (!m || !player) return;
-                                          *flight = Tasks::StartRoutine(
-                                              *m, PullTo(m->Object().GetTransform(), player->GetTransform(),
-                                                         m->PullTime, m->PullHeight, m->PullHeightOffset));
+                                          StartFlight(m->Flight, m->GetTransform(), player->GetTransform(),
+                                                      m->PullTime, m->PullHeight, m->PullHeightOffset);
                                       }));
-    AddToEntityDisposable(entity, Rx::Subscription::FromAction([flight] { flight->Stop(); }));
+}
+
+void ESMoney::OnSystemUpdate() {
+    for (Entity* entity : AffectedEntities())
+        if (CMoney* m = entity->EComponent<CMoney>(); m && m->Flight.Flying)
+            m->Flight.Flying = StepFlight(m->Flight, m->GetTransform());
 }
 
 void ESMoney::Collect(Entity& entity, CMoney& money) {
@@ -86,29 +100,34 @@ void ESMoney::Collect(Entity& entity, CMoney& money) {
         Engine::Current().Destroy(entity.Object());
 }
 
-Tasks::Routine ESMoney::PullTo(Transform& source, Transform& target, float duration, float height,
-                               float heightOffset) {
-    Ref<SceneObject> sourceRef(source.Object());
-    Ref<SceneObject> targetRef(target.Object());
-    const double startTime = GameTime().TotalTime();
-    const Vec3 start = source.Position();
-    const float endHeight = target.Position().y + heightOffset;
-    const float topHeight = endHeight + height;
+void ESMoney::StartFlight(Components::MoneyFlight& flight, const Transform& source, const Transform& target,
+                          float duration, float height, float heightOffset) {
+    flight.Flying = true;
+    flight.StartFrame = GameTime().FrameCount();
+    flight.StartTime = GameTime().TotalTime();
+    flight.Duration = duration;
+    flight.Start = source.Position();
+    flight.EndHeight = target.Position().y + heightOffset;
+    flight.TopHeight = flight.EndHeight + height;
+    flight.Target = Ref<SceneObject>(target.Object());
+}
+
+bool ESMoney::StepFlight(Components::MoneyFlight& flight, Transform& source) {
+    if (!flight.Flying) return false;
+    if (GameTime().FrameCount() == flight.StartFrame) return true;
+    const SceneObject* t = flight.Target.Get();
+    if (!t) return false;
     const Math::AnimationCurve* curve = Configs::Curves::SlowIn();
-    co_await Tasks::NextFrame();
-    for (;;) {
-        SceneObject* s = sourceRef.Get();
-        SceneObject* t = targetRef.Get();
-        if (!s || !t) co_return;
-        const float k = duration > 0.0f ? float(GameTime().TotalTime() - startTime) / duration : 2.0f;
-        const float y = k < 0.5f ? glm::mix(start.y, topHeight, std::clamp(2.0f * k, 0.0f, 1.0f))
-                                 : glm::mix(topHeight, endHeight, std::clamp(2.0f * (k - 0.5f), 0.0f, 1.0f));
-        const float f = std::clamp(curve ? curve->Evaluate(k) : k, 0.0f, 1.0f);
-        const Vec3 to = t->GetTransform().Position();
-        s->GetTransform().SetPosition({start.x + (to.x - start.x) * f, y, start.z + (to.z - start.z) * f});
-        if (k > 1.0f) co_return;
-        co_await Tasks::NextFrame();
-    }
+    const float k =
+        flight.Duration > 0.0f ? float(GameTime().TotalTime() - flight.StartTime) / flight.Duration : 2.0f;
+    const Vec3& start = flight.Start;
+    const float y =
+        k < 0.5f ? glm::mix(start.y, flight.TopHeight, std::clamp(2.0f * k, 0.0f, 1.0f))
+                 : glm::mix(flight.TopHeight, flight.EndHeight, std::clamp(2.0f * (k - 0.5f), 0.0f, 1.0f));
+    const float f = std::clamp(curve ? curve->Evaluate(k) : k, 0.0f, 1.0f);
+    const Vec3 to = t->GetTransform().Position();
+    source.SetPosition({start.x + (to.x - start.x) * f, y, start.z + (to.z - start.z) * f});
+    return k <= 1.0f;
 }
 
 } // namespace Ketch::Systems

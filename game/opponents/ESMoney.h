@@ -7,7 +7,6 @@
 #include "framework/core/ecs/System.h"
 #include "game/opponents/CEnemy.h"
 #include "game/opponents/CMoney.h"
-#include "platform/tasks/Routine.h"
 
 namespace Loomwork::Modules::Pool {
 class MPool;
@@ -24,18 +23,23 @@ class ESMoney
           ESMoney, Loomwork::Core::ECS::OnEntitySystem,
           Loomwork::Core::ECS::OnEntitiesWithComponents<Components::CDistanceToPlayer, Components::CMoney>> {
 public:
-    /// Flies `source` to `target` in `duration` s of game time: up to `height` m over the end point
-    /// (`heightOffset` m above the target) in the first half and down onto it in the second, while
-    /// the horizontal part eases in along the "SlowIn" curve towards where the target is now. One
-    /// step per frame; the last step places the source at the end.
-    static Platform::Tasks::Routine PullTo(Platform::Transform& source, Platform::Transform& target,
-                                           float duration, float height, float heightOffset);
+    /// Starts flying `source` to `target` in `duration` s of game time: up to `height` m over the
+    /// end point (`heightOffset` m above the target) in the first half and down onto it in the
+    /// second, while the horizontal part eases in along the "SlowIn" curve towards where the target
+    /// is now.
+    static void StartFlight(Components::MoneyFlight& flight, const Platform::Transform& source,
+                            const Platform::Transform& target, float duration, float height,
+                            float heightOffset);
+    /// One step a frame from the frame after the start; the last step places the source at the
+    /// end. False once the flight is over (ended, or its target gone).
+    static bool StepFlight(Components::MoneyFlight& flight, Platform::Transform& source);
 
     static void Describe(Platform::Assets::Fields<ESMoney>&) {}
 
 protected:
     Platform::Tasks::Task<> OnSystemEnable() override;
     void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
+    void OnSystemUpdate() override;
 
 private:
     void Collect(Loomwork::Core::ECS::Entity& entity, Components::CMoney& money);

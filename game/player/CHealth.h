@@ -10,6 +10,7 @@
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/rx/Subject.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Platform::Animation {
@@ -35,12 +36,20 @@ public:
     /// Raised by every damage order that empties the health (only the first one kills).
     Platform::Rx::Subject<> Died;
 
+    /// Where the death sequence stands (ESDeath steps it in its update, so a death subscribes
+    /// nothing): the impulse a frame after death, then, for the player, the loss.
+    enum class DeathStep { None, Impulse, Lose, Done };
+    DeathStep Death = DeathStep::None;
+    uint64_t DeathFrame = 0; // frame of the death
+    double LoseAt = 0.0;     // scaled s, total game time
+
     static void Describe(Platform::Assets::Fields<CHealth>& f);
 
 protected:
     void OnComponentEnable() override {
         CurrentHealthAmount.SetValue(MaxHealth);
         Invulnerable.SetValue(false);
+        Death = DeathStep::None;
     }
 };
 
@@ -67,6 +76,12 @@ public:
     /// Throws the ragdoll away from a hit direction.
     Platform::Rx::Subject<Platform::Vec3> AddHitForce;
 
+    /// The loose guns after the first throw (ESRagdoll steps them in its update): dispatched from
+    /// the hands, then frozen.
+    enum class GunsStep { Held, Dispatch, Rest, Done };
+    GunsStep Guns = GunsStep::Held;
+    double GunsDueAt = 0.0; // scaled s, total game time
+
     /// Every rigid body under RagdollRoot, depth first, leaving out (and not descending below) the
     /// gun copies.
     void ListAllRBs();
@@ -75,7 +90,10 @@ public:
 
 protected:
     void OnComponentCreation() override;
-    void OnComponentEnable() override { ActiveRagdoll.SetValue(false); }
+    void OnComponentEnable() override {
+        ActiveRagdoll.SetValue(false);
+        Guns = GunsStep::Held;
+    }
 };
 
 } // namespace Ketch::Components

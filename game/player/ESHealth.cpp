@@ -13,11 +13,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/render/BlobShadow.h"
-#include "platform/rx/FrameStreams.h"
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace Ketch::Systems {
 
@@ -85,10 +83,21 @@ void ESHealthBar::OnEntityRegistered(Entity& entity) {
 void ESDeath::OnEntityRegistered(Entity& entity) {
     auto* health = entity.EComponent<CHealth>();
     if (!health) return;
+    health->Death = CHealth::DeathStep::None;
     Ref<Entity> e(entity);
     AddToEntityDisposable(entity, health->Died.AsObservable().First().Subscribe([this, e] {
         if (Entity* en = e.Get()) Die(*en);
     }));
+}
+
+void ESDeath::OnEntityUnregistered(Entity& entity) {
+    // A sequence cut short (the level went away) must not leave the game in slow motion.
+    if (&entity == _slowedBy) EndSlowMotion();
+}
+
+void ESDeath::EndSlowMotion() {
+    _slowedBy = nullptr;
+    GameTime().SetTimeScale(1.0f);
 }
 
 void ESDeath::Die(Entity& entity) {
@@ -110,35 +119,42 @@ void ESDeath::Die(Entity& entity) {
     disable(static_cast<Components::CPlayerShotJump*>(nullptr));
     disable(static_cast<Components::CPlayerMovement*>(nullptr));
     if (auto* ragdoll = entity.EComponent<CRagdoll>()) ragdoll->ActiveRagdoll.SetValue(true);
-
     // The killing bullet writes its velocity just after the hit: the impulse waits a frame for it.
-    Ref<Entity> e(entity);
-    const bool isPlayer = player != nullptr;
-    Engine* engine = &entity.Object().GetEngine();
-    auto slowed = std::make_shared<bool>(false);
-    AddToEntityDisposable(
-        entity, Rx::EveryTick().Skip(1).First().Subscribe([this, e, isPlayer, engine, slowed] {
-            Entity* en = e.Get();
-            if (!en) return;
-            if (auto* hitTarget = en->EComponent<CBulletHitTarget>()) {
-                if (auto* ragdoll = en->EComponent<CRagdoll>())
+    if (auto* health = entity.EComponent<CHealth>()) {
+        health->Death = CHealth::DeathStep::Impulse;
+        health->DeathFrame = GameTime().FrameCount();
+    }
+}
+
+void ESDeath::OnSystemUpdate() {
+    Time& time = GameTime();
+    bool lost = false;
+    for (Entity* entity : AffectedEntities()) {
+        auto* health = entity->EComponent<CHealth>();
+        if (!health) continue;
+        if (health->Death == CHealth::DeathStep::Impulse && time.FrameCount() != health->DeathFrame) {
+            const bool isPlayer = entity->Object().GetComponent<CPlayer>() != nullptr;
+            if (auto* hitTarget = entity->EComponent<CBulletHitTarget>()) {
+                if (auto* ragdoll = entity->EComponent<CRagdoll>())
                     ragdoll->AddHitForce.OnNext(hitTarget->LastHitDirection);
                 if (isPlayer) {
-                    engine->GetTime().SetTimeScale(kSlowMotionScale);
-                    *slowed = true;
+                    time.SetTimeScale(kSlowMotionScale);
+                    _slowedBy = entity;
                 }
             }
-            AddToEntityDisposable(*en, Rx::Timer(kLoseDelay).Subscribe([isPlayer, engine, slowed] {
-                if (!isPlayer) return;
-                *slowed = false;
-                engine->GetTime().SetTimeScale(1.0f);
-                Components::CombatEvents::PlayerLost().OnNext();
-            }));
-        }));
-    // A sequence cut short (the level went away) must not leave the game in slow motion.
-    AddToEntityDisposable(entity, Rx::Subscription::FromAction([engine, slowed] {
-                              if (*slowed) engine->GetTime().SetTimeScale(1.0f);
-                          }));
+            health->Death = isPlayer ? CHealth::DeathStep::Lose : CHealth::DeathStep::Done;
+            health->LoseAt = time.TotalTime() + double(kLoseDelay);
+        } else if (health->Death == CHealth::DeathStep::Lose && time.TotalTime() + 1e-6 >= health->LoseAt) {
+            health->Death = CHealth::DeathStep::Done;
+            lost = true;
+        }
+    }
+    // After the loop: the loss may unload the level and with it the entities walked above.
+    if (lost) {
+        _slowedBy = nullptr;
+        time.SetTimeScale(1.0f);
+        Components::CombatEvents::PlayerLost().OnNext();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,16 +214,14 @@ void ESRagdoll::OnEntityRegistered(Entity& entity) {
                 body->AddExplosionForce(c->OnHitForce, centre, c->OnHitForceRadius,
                                         c->OnHitForceUpwardsModifier, Physics::ForceMode::Impulse);
     }));
-    Ref<Entity> e(entity);
     AddToEntityDisposable(entity, ragdoll->AddHitForce.AsObservable()
                                       .First([r](const Vec3&) { return r && r->ActiveRagdoll.Value(); })
-                                      .Subscribe([this, e, r](const Vec3&) {
-                                          Entity* en = e.Get();
-                                          if (!en || !r) return;
-                                          AddToEntityDisposable(
-                                              *en, Rx::Timer(r->GunsDispatchDelay).Subscribe([this, r] {
-                                                  if (CRagdoll* c = r.Get()) DispatchGuns(*c);
-                                              }));
+                                      .Subscribe([r](const Vec3&) {
+                                          if (CRagdoll* c = r.Get()) {
+                                              c->Guns = CRagdoll::GunsStep::Dispatch;
+                                              c->GunsDueAt =
+                                                  GameTime().TotalTime() + double(c->GunsDispatchDelay);
+                                          }
                                       }));
     // The loose guns left the hierarchy, so they go with the registration.
     AddToEntityDisposable(entity, Rx::Subscription::FromAction([guns = ragdoll->GunsDynamicCopiesRBs] {
@@ -232,18 +246,29 @@ void ESRagdoll::DispatchGuns(CRagdoll& r) {
         gun->SetVelocity(g);
         gun->SetAngularVelocity(RandomDirection() * r.GunsRotationVelocity);
     }
-    Entity* entity = r.GetEntity();
-    if (!entity) return;
-    Ref<CRagdoll> ref(r);
-    AddToEntityDisposable(*entity, Rx::Timer(r.GunsRestDelay).Subscribe([ref] {
-        if (CRagdoll* c = ref.Get())
-            for (auto& g : c->GunsDynamicCopiesRBs)
-                if (Physics::RigidBody* gun = g.Get()) {
-                    gun->SetVelocity(Vec3(0.0f));
-                    gun->SetAngularVelocity(Vec3(0.0f));
-                    gun->SetKinematic(true);
-                }
-    }));
+    r.Guns = CRagdoll::GunsStep::Rest;
+    r.GunsDueAt = GameTime().TotalTime() + double(r.GunsRestDelay);
+}
+
+void ESRagdoll::OnSystemUpdate() {
+    const double now = GameTime().TotalTime() + 1e-6;
+    for (Entity* entity : AffectedEntities()) {
+        auto* r = entity->EComponent<CRagdoll>();
+        if (!r || r->Guns == CRagdoll::GunsStep::Held || r->Guns == CRagdoll::GunsStep::Done ||
+            now < r->GunsDueAt)
+            continue;
+        if (r->Guns == CRagdoll::GunsStep::Dispatch) {
+            DispatchGuns(*r);
+            continue;
+        }
+        r->Guns = CRagdoll::GunsStep::Done;
+        for (auto& g : r->GunsDynamicCopiesRBs)
+            if (Physics::RigidBody* gun = g.Get()) {
+                gun->SetVelocity(Vec3(0.0f));
+                gun->SetAngularVelocity(Vec3(0.0f));
+                gun->SetKinematic(true);
+            }
+    }
 }
 
 } // namespace Ketch::Systems

@@ -58,9 +58,15 @@ public:
 protected:
     Platform::Tasks::Task<> OnSystemEnable() override { co_return; }
     void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
+    void OnEntityUnregistered(Loomwork::Core::ECS::Entity& entity) override;
+    void OnSystemUpdate() override;
 
 private:
     void Die(Loomwork::Core::ECS::Entity& entity);
+    void EndSlowMotion();
+
+    /// The player whose fall slowed the game, until the sequence ends or is cut short.
+    const Loomwork::Core::ECS::Entity* _slowedBy = nullptr;
 };
 
 class ESRagdoll : public System<ESRagdoll, OnEntitySystem, OnEntitiesWithComponents<Components::CRagdoll>> {
@@ -70,6 +76,7 @@ public:
 protected:
     Platform::Tasks::Task<> OnSystemEnable() override { co_return; }
     void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
+    void OnSystemUpdate() override;
 
 private:
     void DispatchGuns(Components::CRagdoll& ragdoll);

@@ -5,8 +5,10 @@
 
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Platform::Audio {
 
@@ -23,6 +25,37 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     /// Advances `seconds` of real time (the null backend's clock; OpenAL keeps its own).
     virtual void Update(float seconds) = 0;
+};
+
+/// A backend's voices by id: a short list that keeps its room, so a sound started in play
+/// allocates nothing once the list has held the most voices heard at once.
+template <class Voice> class VoiceTable {
+public:
+    Voice* Find(VoiceId id) {
+        for (Entry& e : _entries)
+            if (e.Id == id) return &e.Value;
+        return nullptr;
+    }
+    const Voice* Find(VoiceId id) const { return const_cast<VoiceTable*>(this)->Find(id); }
+    void Add(VoiceId id, Voice voice) { _entries.push_back({id, std::move(voice)}); }
+    void Erase(VoiceId id) {
+        std::erase_if(_entries, [id](const Entry& e) { return e.Id == id; });
+    }
+    /// Drops the voices for which `done(voice)` is true.
+    template <class F> void EraseIf(F done) {
+        std::erase_if(_entries, [&](Entry& e) { return done(e.Value); });
+    }
+    template <class F> void Each(F f) {
+        for (Entry& e : _entries)
+            f(e.Value);
+    }
+
+private:
+    struct Entry {
+        VoiceId Id;
+        Voice Value;
+    };
+    std::vector<Entry> _entries;
 };
 
 std::unique_ptr<AudioBackend> MakeNullBackend();

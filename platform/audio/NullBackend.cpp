@@ -1,7 +1,5 @@
 #include "platform/audio/AudioBackend.h"
 
-#include <unordered_map>
-
 namespace Platform::Audio {
 
 namespace {
@@ -11,27 +9,23 @@ public:
     VoiceId Play(const ClipPtr& clip, float, bool loop) override {
         if (!clip) return 0;
         VoiceId id = _next++;
-        _voices[id] = {clip->Length(), loop, false};
+        _voices.Add(id, {clip->Length(), loop, false});
         return id;
     }
     void SetGain(VoiceId, float) override {}
     void SetPaused(VoiceId voice, bool paused) override {
-        if (auto it = _voices.find(voice); it != _voices.end()) it->second.paused = paused;
+        if (Voice* v = _voices.Find(voice)) v->paused = paused;
     }
-    void Stop(VoiceId voice) override { _voices.erase(voice); }
+    void Stop(VoiceId voice) override { _voices.Erase(voice); }
     bool IsPlaying(VoiceId voice) const override {
-        auto it = _voices.find(voice);
-        return it != _voices.end() && !it->second.paused;
+        const Voice* v = _voices.Find(voice);
+        return v && !v->paused;
     }
     void Update(float seconds) override {
-        for (auto it = _voices.begin(); it != _voices.end();) {
-            auto& v = it->second;
+        _voices.EraseIf([seconds](Voice& v) {
             if (!v.paused && !v.loop) v.remaining -= seconds;
-            if (!v.loop && v.remaining <= 0.0f)
-                it = _voices.erase(it);
-            else
-                ++it;
-        }
+            return !v.loop && v.remaining <= 0.0f;
+        });
     }
 
 private:
@@ -40,7 +34,7 @@ private:
         bool loop;
         bool paused;
     };
-    std::unordered_map<VoiceId, Voice> _voices;
+    VoiceTable<Voice> _voices;
     VoiceId _next = 1;
 };
 } // namespace

@@ -12,8 +12,7 @@ class OpenAlBackend final : public AudioBackend {
 public:
     OpenAlBackend(ALCdevice* device, ALCcontext* context) : _device(device), _context(context) {}
     ~OpenAlBackend() override {
-        for (auto& [id, v] : _voices)
-            alDeleteSources(1, &v.source);
+        _voices.Each([](Voice& v) { alDeleteSources(1, &v.source); });
         for (auto& [clip, buffer] : _buffers)
             alDeleteBuffers(1, &buffer);
         alcMakeContextCurrent(nullptr);
@@ -34,7 +33,7 @@ public:
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSourcePlay(source);
         VoiceId id = _next++;
-        _voices[id] = {source, clip};
+        _voices.Add(id, {source, clip});
         return id;
     }
     void SetGain(VoiceId voice, float gain) override {
@@ -44,31 +43,28 @@ public:
         if (auto* v = Find(voice)) paused ? alSourcePause(v->source) : alSourcePlay(v->source);
     }
     void Stop(VoiceId voice) override {
-        auto it = _voices.find(voice);
-        if (it == _voices.end()) return;
-        alSourceStop(it->second.source);
-        alDeleteSources(1, &it->second.source);
-        _voices.erase(it);
+        Voice* v = Find(voice);
+        if (!v) return;
+        alSourceStop(v->source);
+        alDeleteSources(1, &v->source);
+        _voices.Erase(voice);
     }
     bool IsPlaying(VoiceId voice) const override {
-        auto it = _voices.find(voice);
-        if (it == _voices.end()) return false;
+        const Voice* v = _voices.Find(voice);
+        if (!v) return false;
         ALint state = 0;
-        alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+        alGetSourcei(v->source, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
     }
     void Update(float) override {
         // Free voices that finished on their own.
-        for (auto it = _voices.begin(); it != _voices.end();) {
+        _voices.EraseIf([](Voice& v) {
             ALint state = 0;
-            alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-            if (state == AL_STOPPED) {
-                alDeleteSources(1, &it->second.source);
-                it = _voices.erase(it);
-            } else {
-                ++it;
-            }
-        }
+            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+            if (state != AL_STOPPED) return false;
+            alDeleteSources(1, &v.source);
+            return true;
+        });
     }
 
 private:
@@ -76,10 +72,7 @@ private:
         ALuint source;
         ClipPtr clip; // keeps the buffer's clip alive while it plays
     };
-    Voice* Find(VoiceId id) {
-        auto it = _voices.find(id);
-        return it == _voices.end() ? nullptr : &it->second;
-    }
+    Voice* Find(VoiceId id) { return _voices.Find(id); }
     ALuint BufferFor(const ClipPtr& clip) {
         auto it = _buffers.find(clip.get());
         if (it != _buffers.end()) return it->second;
@@ -94,7 +87,7 @@ private:
 
     ALCdevice* _device;
     ALCcontext* _context;
-    std::unordered_map<VoiceId, Voice> _voices;
+    VoiceTable<Voice> _voices;
     std::unordered_map<const AudioClip*, ALuint> _buffers;
     std::vector<ClipPtr> _clips; // buffered clips stay alive with their buffers
     VoiceId _next = 1;

@@ -157,8 +157,12 @@ void Engine::MarkDestroyedRecursive(SceneObject& object) {
 
 void Engine::Destroy(SceneObject& object) {
     if (!object.IsAlive()) return;
-    std::vector<SceneObject*> subtree;
-    std::vector<Transform*> stack{&object._transform};
+    // The lists are the engine's, taken for the call (a destroy from a handler below makes its own):
+    // a destroy in play allocates nothing.
+    std::vector<SceneObject*> subtree = std::move(_destroyObjects);
+    std::vector<Transform*> stack = std::move(_destroyTransforms);
+    subtree.clear();
+    stack.assign(1, &object._transform);
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -174,6 +178,9 @@ void Engine::Destroy(SceneObject& object) {
             if (b._active) Deactivate(b);
             RemoveFromList(kListFirst, b);
         }
+    subtree.clear();
+    _destroyObjects = std::move(subtree);
+    _destroyTransforms = std::move(stack);
     _destroyPending = true;
 }
 
@@ -205,8 +212,9 @@ void Engine::MakePersistent(SceneObject& object) {
 void Engine::DestroyPending() {
     while (_destroyPending) {
         _destroyPending = false;
-        // Behaviours destroyed on their own.
-        std::vector<Behaviour*> behaviours;
+        // Behaviours destroyed on their own. The lists swap with spares kept between calls.
+        std::vector<Behaviour*> behaviours = std::move(_destroyedSpare);
+        behaviours.clear();
         behaviours.swap(_destroyedBehaviours);
         for (Behaviour* b : behaviours) {
             SceneObject& o = *b->_object;
@@ -215,10 +223,21 @@ void Engine::DestroyPending() {
             auto& list = o._behaviours;
             list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; }));
         }
+        behaviours.clear();
+        _destroyedSpare = std::move(behaviours);
         // Whole objects, children before their parents so every parent pointer stays valid.
-        std::vector<SceneObject*> dead;
+        std::vector<SceneObject*> dead = std::move(_deadSpare);
+        dead.clear();
         for (auto& o : _objects)
             if (!o->IsAlive()) dead.push_back(o.get());
+        struct GiveBack {
+            std::vector<SceneObject*>& List;
+            std::vector<SceneObject*>& Spare;
+            ~GiveBack() {
+                List.clear();
+                Spare = std::move(List);
+            }
+        } giveBack{dead, _deadSpare};
         if (dead.empty()) continue;
         for (SceneObject* o : dead)
             for (size_t i = 0; i < o->_behaviours.size(); ++i) {

@@ -246,6 +246,10 @@ private:
     std::vector<SceneObject*> _builtObjects;
     bool _destroyPending = false;
     std::vector<Behaviour*> _destroyedBehaviours;
+    // Room kept for Destroy and DestroyPending, taken while they run.
+    std::vector<Behaviour*> _destroyedSpare;
+    std::vector<SceneObject*> _deadSpare, _destroyObjects;
+    std::vector<Transform*> _destroyTransforms;
     bool _quitRequested = false;
     bool _quitDelivered = false;
     std::unordered_map<TypeId, void*> _services;

@@ -1,7 +1,8 @@
 #pragma once
 // One web request. The main thread owns every request object: outcomes are handed over once per
 // frame by the engine's WebRequests service, so game code polls IsDone() from its tick or routine
-// and never blocks a frame.
+// and never blocks a frame. A GET can be sent again on the same object, so a poller that retries
+// often keeps one request rather than making one per attempt.
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,7 @@ namespace Platform::Net {
 
 class WebRequests;
 
-class WebRequest {
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     /// Starts a GET of `url` (http or https only) with a time limit in real seconds through the
     /// current engine's WebRequests service; without one it completes at once with an error.
@@ -28,12 +29,17 @@ public:
     long ResponseCode() const { return _responseCode; }
     /// Abandons the request if still running. Calling it again does nothing.
     void Dispose();
+    /// Sends a GET again (same address and time limit), abandoning a run still going: the outcome
+    /// is cleared and comes as for a new request. A POST is not sent again: it completes with an error.
+    void Restart();
     bool IsDisposed() const { return _disposed; }
 
 private:
     friend class WebRequests;
-    static std::shared_ptr<WebRequest> Unserved(const std::string& url);
+    static std::shared_ptr<WebRequest> Unserved(const std::string& url, float timeoutSeconds, bool post);
     std::string _url;
+    float _timeout = 0.0f; // real s
+    bool _post = false;
     bool _done = false;
     bool _disposed = false;
     std::string _error;

@@ -2,6 +2,7 @@
 
 #include "platform/net/WebRequest.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform::Net {
@@ -18,8 +19,8 @@ WebRequests::~WebRequests() {
 void WebRequests::Detach() {
     if (_detached) return;
     _detached = true;
-    for (auto& [id, weak] : _live)
-        if (auto r = weak.lock()) r->_owner = nullptr;
+    for (auto& live : _live)
+        if (auto r = live.Request.lock()) r->_owner = nullptr;
     _live.clear();
     _engine.RemoveSystem(this);
     if (_engine.Service<WebRequests>() == this) _engine.SetService<WebRequests>(nullptr);
@@ -43,11 +44,19 @@ std::shared_ptr<WebRequest> WebRequests::Post(const std::string& url, std::strin
     return Submit(std::move(r));
 }
 
+namespace {
+bool IsWebAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+} // namespace
+
 std::shared_ptr<WebRequest> WebRequests::Submit(Request request) {
     auto r = std::make_shared<WebRequest>();
     r->_url = request.Url;
     request.Timeout = std::isfinite(request.Timeout) ? request.Timeout : 0.0f;
-    bool web = request.Url.rfind("http://", 0) == 0 || request.Url.rfind("https://", 0) == 0;
+    r->_timeout = request.Timeout;
+    r->_post = request.Post;
+    const bool web = IsWebAddress(request.Url);
     if (!web || _detached) {
         r->_done = true;
         r->_error = !web ? "not a web address: " + request.Url : "no web request service";
@@ -55,13 +64,37 @@ std::shared_ptr<WebRequest> WebRequests::Submit(Request request) {
     }
     request.Id = r->_id = _nextId++;
     r->_owner = this;
-    _live[r->_id] = r;
+    _live.push_back({r->_id, r});
     Start(std::move(request));
     return r;
 }
 
+void WebRequests::Resubmit(WebRequest& request) {
+    Request r;
+    r.Url = request._url;
+    r.Timeout = request._timeout;
+    if (!IsWebAddress(r.Url) || _detached) {
+        request._done = true;
+        request._error = _detached ? "no web request service" : "not a web address: " + r.Url;
+        return;
+    }
+    r.Id = request._id = _nextId++;
+    request._owner = this;
+    _live.push_back({request._id, request.weak_from_this()});
+    Start(std::move(r));
+}
+
+void WebRequests::Forget(uint64_t id) {
+    for (size_t i = 0; i < _live.size(); ++i)
+        if (_live[i].Id == id) {
+            _live[i] = std::move(_live.back());
+            _live.pop_back();
+            return;
+        }
+}
+
 void WebRequests::Cancel(uint64_t id) {
-    _live.erase(id);
+    Forget(id);
     Abandon(id);
 }
 
@@ -69,15 +102,15 @@ void WebRequests::OnInput() {
     _outcomes.clear();
     TakeOutcomes(_outcomes);
     for (Outcome& o : _outcomes) {
-        auto it = _live.find(o.Id);
+        auto it = std::find_if(_live.begin(), _live.end(), [&](const Live& l) { return l.Id == o.Id; });
         if (it == _live.end()) continue;
-        if (auto request = it->second.lock()) {
+        if (auto request = it->Request.lock()) {
             request->_done = true;
             request->_error = std::move(o.Error);
             request->_responseCode = o.Code;
             request->_owner = nullptr;
         }
-        _live.erase(it);
+        Forget(o.Id);
     }
 }
 
@@ -89,9 +122,11 @@ WebRequests* CurrentService() {
 }
 } // namespace
 
-std::shared_ptr<WebRequest> WebRequest::Unserved(const std::string& url) {
+std::shared_ptr<WebRequest> WebRequest::Unserved(const std::string& url, float timeoutSeconds, bool post) {
     auto r = std::make_shared<WebRequest>();
     r->_url = url;
+    r->_timeout = timeoutSeconds;
+    r->_post = post;
     r->_done = true;
     r->_error = "no web request service";
     return r;
@@ -99,14 +134,30 @@ std::shared_ptr<WebRequest> WebRequest::Unserved(const std::string& url) {
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds) {
     WebRequests* service = CurrentService();
-    return service ? service->Get(url, timeoutSeconds) : Unserved(url);
+    return service ? service->Get(url, timeoutSeconds) : Unserved(url, timeoutSeconds, false);
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, std::string body,
                                              std::string contentType, float timeoutSeconds) {
     WebRequests* service = CurrentService();
     return service ? service->Post(url, std::move(body), std::move(contentType), timeoutSeconds)
-                   : Unserved(url);
+                   : Unserved(url, timeoutSeconds, true);
+}
+
+void WebRequest::Restart() {
+    Dispose();
+    _disposed = false;
+    _done = false;
+    _error.clear();
+    _responseCode = 0;
+    WebRequests* service = _post ? nullptr : CurrentService();
+    if (!service) {
+        _done = true;
+        // Assigned into the kept string: a retry without a service allocates nothing either.
+        _error = _post ? "a POST is not sent again" : "no web request service";
+        return;
+    }
+    service->Resubmit(*this);
 }
 
 void WebRequest::Dispose() {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Platform::Net {
@@ -65,10 +64,18 @@ protected:
 private:
     friend class WebRequest;
     std::shared_ptr<WebRequest> Submit(Request request);
+    /// Starts `request` (not running, not served by another service) again under a new id.
+    void Resubmit(WebRequest& request);
     void Cancel(uint64_t id);
+    void Forget(uint64_t id);
+
+    struct Live {
+        uint64_t Id = 0;
+        std::weak_ptr<WebRequest> Request;
+    };
 
     Engine& _engine;
-    std::unordered_map<uint64_t, std::weak_ptr<WebRequest>> _live;
+    std::vector<Live> _live;        // few at a time; a list keeps its room, so a retry allocates nothing
     std::vector<Outcome> _outcomes; // reused every frame
     uint64_t _nextId = 1;
     bool _detached = false;

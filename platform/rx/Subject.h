@@ -125,29 +125,29 @@ private:
         if (_compacting) return;
         _compacting = true;
         // Releasing callbacks runs destructors that may dispose or subscribe again; loop until quiet.
+        // The dead are gathered at the tail and released where they stand (no scratch list: a
+        // subject compacts once per owner, often, and must not allocate for it); a subscriber added
+        // meanwhile goes after them and stays.
         while (_dead > 0 && _depth == 0) {
             size_t w = 0;
-            for (size_t r = 0; r < _nodes.size(); ++r) {
-                if (_nodes[r]->Disposed)
-                    _graveyard.push_back(std::move(_nodes[r]));
-                else {
-                    if (w != r) _nodes[w] = std::move(_nodes[r]);
+            for (size_t r = 0; r < _nodes.size(); ++r)
+                if (!_nodes[r]->Disposed) {
+                    if (w != r) std::swap(_nodes[w], _nodes[r]);
                     ++w;
                 }
-            }
-            _nodes.resize(w);
+            const size_t end = _nodes.size();
             _dead = 0;
-            for (auto& node : _graveyard) {
-                node->Owner = nullptr;
-                node->Release();
+            for (size_t i = w; i < end; ++i) {
+                Node& node = *_nodes[i];
+                node.Owner = nullptr;
+                node.Release();
             }
-            _graveyard.clear();
+            _nodes.erase(_nodes.begin() + ptrdiff_t(w), _nodes.begin() + ptrdiff_t(end));
         }
         _compacting = false;
     }
 
     std::vector<std::shared_ptr<Node>> _nodes;
-    std::vector<std::shared_ptr<Node>> _graveyard; // scratch, reused
     int _live = 0;
     int _dead = 0;
     int _depth = 0;

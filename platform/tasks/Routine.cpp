@@ -98,9 +98,14 @@ RoutineSet::~RoutineSet() {
 }
 
 void RoutineSet::StopAll() {
-    auto running = _running;
+    // A copy (stopping removes from the set), in room kept between calls: a deactivation in play
+    // allocates nothing.
+    auto running = std::move(_stopping);
+    running.assign(_running.begin(), _running.end());
     for (auto& control : running)
         control->Stop();
+    running.clear();
+    _stopping = std::move(running);
 }
 
 void RoutineSet::Remove(RoutineControl* control) {

@@ -87,6 +87,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<RoutineControl>> _running;
+    std::vector<std::shared_ptr<RoutineControl>> _stopping; // StopAll's copy, kept for its room
 };
 
 } // namespace Detail

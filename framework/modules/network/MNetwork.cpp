@@ -3,7 +3,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/rx/FrameStreams.h"
-#include "platform/tasks/Awaitables.h"
 
 namespace Loomwork::Modules::Network {
 
@@ -28,7 +27,9 @@ Tasks::Task<> MNetwork::ManagerInitialization() {
 }
 
 void MNetwork::OnManagerDisable() {
-    _checkRoutine.Stop();
+    _checking = false;
+    _autoCheckLeft = -1.0f;
+    DisposeRequest();
 }
 
 void MNetwork::DisposeRequest() {
@@ -41,51 +42,59 @@ void MNetwork::OnCheckInternetConnection() {
         _state.SetValue(InternetStatus::Connected);
         return;
     }
-    _checkRoutine.Stop();
-    _requestRoutine.Stop();
-    _autoCheckRoutine.Stop();
+    _autoCheckLeft = -1.0f;
     DisposeRequest();
-    _checkRoutine = Tasks::StartRoutine(*this, CheckConnection(_timeout));
-}
-
-Tasks::Routine MNetwork::CheckConnection(float timer) {
-    float t = 0.0f;
+    _checking = true;
+    _checkLimit = _timeout;
+    _checkElapsed = 0.0f;
     _lastAttemptState = ConnectionAttemptState::None;
-    while (t < timer) {
-        if (_lastAttemptState == ConnectionAttemptState::None ||
-            _lastAttemptState == ConnectionAttemptState::Error) {
-            _requestRoutine = Tasks::StartRoutine(*this, ConnectionRequest());
-        } else if (_lastAttemptState == ConnectionAttemptState::Success) {
-            break;
-        }
-        t += GameTime().DeltaTime();
-        co_await Tasks::NextFrame();
-    }
-    bool success = _lastAttemptState == ConnectionAttemptState::Success;
-    _state.SetValue(success ? InternetStatus::Connected : InternetStatus::NotReachable);
-    _requestRoutine.Stop();
-    DisposeRequest();
-    if (!success) _autoCheckRoutine = Tasks::StartRoutine(*this, AutoCheck());
+    StepCheck(); // the first attempt starts at once
 }
 
-Tasks::Routine MNetwork::ConnectionRequest() {
-    _lastAttemptState = ConnectionAttemptState::Wait;
-    auto request =
-        Net::WebRequest::Get(_useRegionalEndpoint ? _regionalEndpoint : _defaultEndpoint, _timeout);
-    _webRequest = request;
-    co_await Tasks::WaitUntil([request] { return request->IsDone() || request->IsDisposed(); });
-    // Disposed from outside means a newer check or the check's end replaced this request: its
-    // result belongs to nobody, so the attempt state is left to whoever disposed it.
-    if (!request->IsDisposed()) {
+void MNetwork::OnTick() {
+    if (_autoCheckLeft >= 0.0f) {
+        _autoCheckLeft -= GameTime().DeltaTime();
+        if (_autoCheckLeft <= 0.0f) {
+            _autoCheckLeft = -1.0f;
+            OnCheckInternetConnection();
+            return;
+        }
+    }
+    if (_checking) StepCheck();
+}
+
+void MNetwork::StepCheck() {
+    Net::WebRequest* request = _webRequest.get();
+    if (_lastAttemptState == ConnectionAttemptState::Wait && request && request->IsDone()) {
         _lastAttemptState =
             request->Error().empty() ? ConnectionAttemptState::Success : ConnectionAttemptState::Error;
         request->Dispose();
     }
+    if (_checkElapsed < _checkLimit && _lastAttemptState != ConnectionAttemptState::Success) {
+        if (_lastAttemptState != ConnectionAttemptState::Wait) SendRequest();
+        _checkElapsed += GameTime().DeltaTime();
+        return;
+    }
+    _checking = false;
+    const bool success = _lastAttemptState == ConnectionAttemptState::Success;
+    _state.SetValue(success ? InternetStatus::Connected : InternetStatus::NotReachable);
+    DisposeRequest();
+    if (!success) _autoCheckLeft = _autoCheckDelay;
 }
 
-Tasks::Routine MNetwork::AutoCheck() {
-    co_await Tasks::Delay(_autoCheckDelay, Clock::Scaled);
-    OnCheckInternetConnection();
+void MNetwork::SendRequest() {
+    _lastAttemptState = ConnectionAttemptState::Wait;
+    const std::string& url = _useRegionalEndpoint ? _regionalEndpoint : _defaultEndpoint;
+    if (_webRequest && _webRequest->Url() == url)
+        _webRequest->Restart();
+    else
+        _webRequest = Net::WebRequest::Get(url, _timeout);
+    // Without a service (or with a bad address) the attempt is over at once.
+    if (_webRequest->IsDone()) {
+        _lastAttemptState =
+            _webRequest->Error().empty() ? ConnectionAttemptState::Success : ConnectionAttemptState::Error;
+        _webRequest->Dispose();
+    }
 }
 
 } // namespace Loomwork::Modules::Network

@@ -2,13 +2,14 @@
 // Tells whether the device can reach the internet by fetching a well-known public page: a request
 // that completes without an error counts as connected. Re-checks every 10 seconds, sooner after a
 // failure, and at once when UpdateConnectionStatus is executed. Checks count game time.
+// A check retries frame after frame until its time limit, so it is stepped in the manager's tick
+// with one request object sent again per attempt: a check allocates nothing between attempts.
 
 #include "framework/core/managers/Manager.h"
 #include "platform/assets/Fields.h"
 #include "platform/net/WebRequest.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/rx/Subject.h"
-#include "platform/tasks/Routine.h"
 
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ public:
     const Platform::Rx::ReadOnlyReactiveProperty<InternetStatus>& Status() const { return _status; }
 
     void OnCheckInternetConnection();
+    void OnTick() override;
     ConnectionAttemptState LastAttemptState() const { return _lastAttemptState; }
 
     static void Describe(Platform::Assets::Fields<MNetwork>& f);
@@ -45,14 +47,17 @@ private:
     std::string _defaultEndpoint = "https://www.example.com/";
     std::string _regionalEndpoint = "https://www.example.org/";
 
-    Platform::Tasks::Routine CheckConnection(float timer);
-    Platform::Tasks::Routine ConnectionRequest();
-    Platform::Tasks::Routine AutoCheck();
+    /// One pass of a running check: take the attempt's outcome, start the next attempt or end.
+    void StepCheck();
+    void SendRequest();
     void DisposeRequest();
 
     ConnectionAttemptState _lastAttemptState = ConnectionAttemptState::None;
-    Platform::Tasks::RoutineHandle _requestRoutine, _checkRoutine, _autoCheckRoutine;
-    std::shared_ptr<Platform::Net::WebRequest> _webRequest;
+    bool _checking = false;
+    float _checkLimit = 0.0f;     // game s the running check may take
+    float _checkElapsed = 0.0f;   // game s
+    float _autoCheckLeft = -1.0f; // game s to the re-check after a failure; negative: none due
+    std::shared_ptr<Platform::Net::WebRequest> _webRequest; // kept across attempts and checks
     Platform::Rx::ReactiveProperty<InternetStatus> _state{InternetStatus::None};
     Platform::Rx::ReadOnlyReactiveProperty<InternetStatus> _status{_state};
 };

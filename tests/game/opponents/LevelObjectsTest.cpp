@@ -156,22 +156,23 @@ TEST(LevelObjectsTest, APooledPickupGoesBackToThePoolAndCountsAgainWhenSpawnedAg
     }
 }
 
-struct Owner : Behaviour {};
-
 TEST(LevelObjectsTest, TheFlightArcsOverTheEndAndLandsOnTheMovingTarget) {
     ObjectsScene s;
     SceneObject& source = s.rt.Create("Source");
     SceneObject& target = s.rt.Create("Target");
     target.GetTransform().SetPosition({4, 0, 0});
-    auto& owner = source.AddComponent<Owner>();
     s.rt.Step();
     const float duration = 0.5f, height = 1.0f, offset = 1.0f;
-    Tasks::RoutineHandle flight = Tasks::StartRoutine(
-        owner, Ketch::Systems::ESMoney::PullTo(source.GetTransform(), target.GetTransform(), duration, height,
-                                               offset));
+    Ketch::Components::MoneyFlight flight;
+    Ketch::Systems::ESMoney::StartFlight(flight, source.GetTransform(), target.GetTransform(), duration,
+                                         height, offset);
+    EXPECT_TRUE(Ketch::Systems::ESMoney::StepFlight(flight, source.GetTransform()));
+    EXPECT_EQ(source.GetTransform().Position(), Vec3(0.0f)) << "the first step is the next frame's";
     float top = 0.0f, xAtQuarter = -1.0f;
+    bool flying = true;
     for (double t = 0; t < 1.0; t += 1.0 / 60.0) {
         s.rt.Step();
+        if (flying) flying = Ketch::Systems::ESMoney::StepFlight(flight, source.GetTransform());
         const Vec3 at = source.GetTransform().Position();
         top = std::max(top, at.y);
         if (xAtQuarter < 0.0f && t >= duration * 0.25f) xAtQuarter = at.x;
@@ -183,7 +184,7 @@ TEST(LevelObjectsTest, TheFlightArcsOverTheEndAndLandsOnTheMovingTarget) {
     EXPECT_NEAR(end.x, 4.0f, 1e-4f);
     EXPECT_NEAR(end.y, offset, 1e-4f);
     EXPECT_NEAR(end.z, 2.0f, 1e-4f) << "follows where the target is now";
-    EXPECT_FALSE(flight.IsRunning());
+    EXPECT_FALSE(flying);
 }
 
 TEST(LevelObjectsTest, AnyColliderWhoseLayerMeetsTheTriggerBreaksACrate) {

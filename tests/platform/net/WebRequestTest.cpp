@@ -86,6 +86,25 @@ TEST_P(WebRequestTest, DisposeAbandonsARunningRequest) {
     EXPECT_EQ(service.PendingCount(), 0u);
 }
 
+TEST_P(WebRequestTest, ARestartSendsTheSameGetAgainOnTheSameObject) {
+    TestRuntime rt;
+    CurlWebRequests service(rt.GetEngine(), GetParam());
+    LocalHttpServer server(LocalHttpServer::Behaviour::Answer, 500);
+    auto request = WebRequest::Get(server.Url(), 3.0f);
+    ASSERT_TRUE(StepUntilDone(rt, *request, 5.0));
+    EXPECT_FALSE(request->Error().empty());
+    request->Restart();
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_TRUE(request->Error().empty()); // the last outcome is cleared
+    // Restarted while running: the first run is abandoned and only the second one reports.
+    request->Restart();
+    EXPECT_EQ(service.PendingCount(), 1u);
+    ASSERT_TRUE(StepUntilDone(rt, *request, 5.0));
+    EXPECT_EQ(request->ResponseCode(), 500);
+    EXPECT_EQ(service.PendingCount(), 0u);
+    EXPECT_GE(server.RequestCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, WebRequestTest,
                          ::testing::Values(CurlWebRequests::Mode::WorkerThread,
                                            CurlWebRequests::Mode::MainThread));
@@ -127,10 +146,20 @@ TEST(WebRequestRules, OnlyWebAddressesAndAServiceAreAccepted) {
     auto noService = WebRequest::Get("http://127.0.0.1:1/", 1.0f);
     EXPECT_TRUE(noService->IsDone());
     EXPECT_FALSE(noService->Error().empty());
+    noService->Restart(); // still without a service: done again at once
+    EXPECT_TRUE(noService->IsDone());
+    EXPECT_FALSE(noService->Error().empty());
     CurlWebRequests service(rt.GetEngine());
     auto file = WebRequest::Get("file:///etc/passwd", 1.0f);
     EXPECT_TRUE(file->IsDone());
     EXPECT_NE(file->Error().find("not a web address"), std::string::npos);
+    file->Restart();
+    EXPECT_TRUE(file->IsDone());
+    EXPECT_NE(file->Error().find("not a web address"), std::string::npos);
+    auto post = WebRequest::Post("http://127.0.0.1:1/", "{}", "application/json", 1.0f);
+    post->Restart();
+    EXPECT_TRUE(post->IsDone());
+    EXPECT_EQ(post->Error(), "a POST is not sent again");
 }
 
 } // namespace

@@ -33,8 +33,8 @@ struct NetworkFixture {
     std::vector<Status> published;
 
     explicit NetworkFixture(LocalHttpServer::Behaviour behaviour,
-                            std::function<void(MNetwork&)> configure = {})
-        : server(behaviour) {
+                            std::function<void(MNetwork&)> configure = {}, int status = 200)
+        : server(behaviour, status) {
         Engine::BuildScope scope(rt.GetEngine());
         network = &rt.Create("MNetwork").AddComponent<MNetwork>();
         MNetworkSettings::Endpoint(*network, server.Url());
@@ -86,6 +86,17 @@ TEST(MNetworkTest, UnansweredRequestTimesOutOnGameTimeAndRechecks) {
     f.rt.StepSeconds(20.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(f.server.RequestCount(), before);
+}
+
+TEST(MNetworkTest, AFailedAttemptIsRetriedUntilTheCheckRunsOutOfTime) {
+    NetworkFixture f(LocalHttpServer::Behaviour::Answer, {}, 500);
+    f.rt.Step();
+    f.network->UpdateConnectionStatus.OnNext();
+    f.StepPaced(2.0);
+    EXPECT_GE(f.server.RequestCount(), 2); // a new attempt after each answered failure
+    EXPECT_EQ(f.network->Status().Value(), Status::None);
+    f.StepPaced(1.2);
+    EXPECT_EQ(f.network->Status().Value(), Status::NotReachable);
 }
 
 TEST(MNetworkTest, ZeroTimeoutFailsAtOnceAndAlwaysConnectedNeverAsks) {
