@@ -28,6 +28,7 @@
 #include "platform/assets/ContentLibrary.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavObstacle.h"
@@ -43,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -130,6 +132,8 @@ struct Game {
 
     explicit Game(const char* level) {
         Ketch::AppManagers::AppParameters::StartLevel = level;
+        // The game keeps no copy of its log; the test runtime's capture would allocate per line.
+        Log::StopCapture();
         Engine& engine = rt.GetEngine();
         engine.SetService(&prefs);
         engine.SetService<Device::DeviceServices>(&device);
@@ -330,6 +334,7 @@ void BM_Level(benchmark::State& state, const char* level) {
             size_t allocations = 0;
             for (int i = 0; i < kMaxFrames && int(times.size()) < kFrames; ++i) {
                 const bool steadyBefore = game.Steady();
+                if (trace && steadyBefore) std::fprintf(stderr, "--- frame %d\n", i);
                 SetAllocationTrace(trace && steadyBefore);
                 const size_t a0 = AllocationCount();
                 const double t0 = ThreadCpuMs();
@@ -338,6 +343,8 @@ void BM_Level(benchmark::State& state, const char* level) {
                 const size_t a1 = AllocationCount();
                 SetAllocationTrace(false);
                 const bool steady = steadyBefore && game.Steady();
+                if (trace && steadyBefore)
+                    std::fprintf(stderr, "--- frame %d was %s\n", i, steady ? "steady" : "not steady");
                 rec.Steady.push_back(steady);
                 game.Record(bots, rec);
                 if (!steady) continue;

@@ -176,7 +176,7 @@ Task<> UIEntity::HideInternal(bool withAnimation) {
 
 void UIEntity::TraceState(const char* event) const {
     const char* kind = TraceKind();
-    if (!*kind) return;
+    if (!*kind || !Trace::IsOpen()) return; // the event is built only for an open trace
     Trace::Write(
         {{"type", kind}, {"event", event}, {"name", std::string(ShortTypeName(TypeQualifiedName()))}});
 }

@@ -1,12 +1,10 @@
 #pragma once
-// Keeps its scene object (a floating indicator, say) turned the way the main camera looks. The
-// late-tick binding is made once and idles while the behaviour is inactive, so an indicator that
-// is shown and hidden again and again (a health bar) costs nothing each time.
+// Keeps its scene object (a floating indicator, say) turned the way the main camera looks, in its
+// own late tick: an indicator shown and hidden again and again (a health bar, an alert) costs
+// nothing while hidden and subscribes nothing when shown.
 
 #include "framework/core/MBWithLog.h"
 #include "platform/assets/Fields.h"
-#include "platform/rx/DisposableBag.h"
-#include "platform/tasks/Task.h"
 
 namespace Ketch::AppManagers {
 
@@ -14,18 +12,13 @@ class MCamera;
 
 class ConstantLookAtCamera : public Loomwork::Core::MBWithLog {
 public:
-    void OnActivate() override;
-    void OnDeactivate() override;
+    void OnLateTick() override;
 
     static void Describe(Platform::Assets::Fields<ConstantLookAtCamera>&) {}
 
 private:
-    Platform::Tasks::Task<> Bind(uint32_t activation);
-    void BindTo(MCamera& camera);
-
-    Platform::Rx::DisposableBag _lookDisposables;
-    uint32_t _activation = 0;
-    bool _bound = false;
+    /// Looked up while missing: a camera manager that goes (a scene change) is found again.
+    Platform::Ref<MCamera> _camera;
 };
 
 } // namespace Ketch::AppManagers

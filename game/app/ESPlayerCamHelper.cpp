@@ -45,12 +45,25 @@ struct ESPlayerCamHelper::Tracked {
     float LaterAimSmoothTime = 0.0f;
     double TransitionEndsAt = kNever; // the aim-to-follow turn speed ends
     double BackToFollowAt = kNever;   // a lost target lingers until then
-    Rx::DisposableBag Jump, Transition;
+    // The shot jump's camera, armed at each jump's start (state, so a jump subscribes nothing): the
+    // first activation with enemies in sight turns the focus to them every late tick; the first
+    // deactivation ends the camera a moment later, and the turning a little after that.
+    bool JumpCamArmed = false;
+    bool JumpCamOffArmed = false;
+    bool JumpTurning = false;
+    Vec3 JumpMean{0.0f};
+    double JumpCamOffAt = kNever;
+    double JumpTurnEndsAt = kNever;
+    Rx::DisposableBag Transition;
 
+    void ClearJump() {
+        JumpCamArmed = JumpCamOffArmed = JumpTurning = false;
+        JumpCamOffAt = JumpTurnEndsAt = kNever;
+    }
     void ClearWaits() {
         Turning = Turn::None;
         AimSmoothSwitchAt = TransitionEndsAt = BackToFollowAt = kNever;
-        Jump.Clear();
+        ClearJump();
         Transition.Clear();
     }
 };
@@ -64,7 +77,7 @@ bool Due(double& at) {
     return true;
 }
 
-constexpr float kJumpBagLinger = 2.0f; // game s the jump's turning outlives the camera
+constexpr float kJumpTurnLinger = 2.0f; // game s the jump's turning outlives the camera
 
 float Dt() {
     return Engine::Current().GetTime().DeltaTime();
@@ -136,9 +149,23 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
         AddToEntityDisposable(entity, jump->InJump.AsObservable()
                                           .DistinctUntilChanged()
                                           .Where([](bool inJump) { return inJump; })
-                                          .Subscribe([this, s, jumpRef, targeting](bool) {
-                                              if (jumpRef) OnJump(s, *jumpRef, targeting);
+                                          .Subscribe([s, jumpRef](bool) {
+                                              if (!jumpRef) return;
+                                              s->ClearJump();
+                                              s->JumpCamArmed = s->JumpCamOffArmed = true;
                                           }));
+        AddToEntityDisposable(
+            entity, jump->ActivateShotJumpCam.Subscribe([this, s, targeting] { OnJumpCam(*s, targeting); }));
+        AddToEntityDisposable(entity, jump->DeactivateShotJumpCam.Subscribe([s] {
+            CPlayerCamHelper* h = s->Helper.Get();
+            if (!s->JumpCamOffArmed || !h) return;
+            s->JumpCamOffArmed = false;
+            s->JumpCamOffAt =
+                Engine::Current().GetTime().TotalTime() + double(h->AfterShotJumpCamDisableDelay);
+        }));
+        AddToEntityDisposable(entity, Rx::EveryLateTick().Subscribe([s] {
+            if (s->JumpTurning) TurnToJumpTargets(*s);
+        }));
     }
     if (auto* health = entity.EComponent<CHealth>()) {
         auto* hitTarget = entity.EComponent<CBulletHitTarget>();
@@ -172,44 +199,26 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
     }));
 }
 
-void ESPlayerCamHelper::OnJump(const std::shared_ptr<Tracked>& s, Components::CPlayerShotJump& jump,
-                               const Ref<CTargeting>& targeting) {
-    s->Jump.Clear();
+void ESPlayerCamHelper::OnJumpCam(Tracked& s, const Ref<CTargeting>& targeting) {
     // The jump camera looks past the character at the enemies in sight when the slow motion
     // begins; without any in sight it stays down.
-    jump.ActivateShotJumpCam.AsObservable()
-        .First([targeting] { return targeting && !targeting->VisibleTargets.empty(); })
-        .Subscribe([this, s, targeting] {
-            if (!targeting) return;
-            Vec3 mean(0.0f);
-            for (CTarget* t : targeting->VisibleTargets)
-                mean += t->GetTransform().Position();
-            mean /= float(targeting->VisibleTargets.size());
-            auto turn = [s, mean] {
-                CPlayerCamHelper* h = s->Helper.Get();
-                SceneObject* character = s->Character.Get();
-                if (!h || !character) return;
-                const Vec3 c = character->GetTransform().Position();
-                Face(h->ShotJumpCamFocusT.Get(), Vec3(mean.x - c.x, 0.0f, mean.z - c.z));
-            };
-            turn();
-            Rx::EveryLateTick().Subscribe(turn).AddTo(s->Jump);
-            if (_mCamera) _mCamera->EnableJumpCam();
-        })
-        .AddTo(s->Jump);
-    jump.DeactivateShotJumpCam.AsObservable()
-        .First()
-        .Subscribe([this, s] {
-            CPlayerCamHelper* h = s->Helper.Get();
-            if (!h) return;
-            Rx::Timer(h->AfterShotJumpCamDisableDelay)
-                .Subscribe([this, s] {
-                    if (_mCamera) _mCamera->DisableJumpCam();
-                    Rx::Timer(kJumpBagLinger).Subscribe([s] { s->Jump.Clear(); }).AddTo(s->Jump);
-                })
-                .AddTo(s->Jump);
-        })
-        .AddTo(s->Jump);
+    if (!s.JumpCamArmed || !targeting || targeting->VisibleTargets.empty()) return;
+    s.JumpCamArmed = false;
+    Vec3 mean(0.0f);
+    for (CTarget* t : targeting->VisibleTargets)
+        mean += t->GetTransform().Position();
+    s.JumpMean = mean / float(targeting->VisibleTargets.size());
+    s.JumpTurning = true;
+    TurnToJumpTargets(s);
+    if (_mCamera) _mCamera->EnableJumpCam();
+}
+
+void ESPlayerCamHelper::TurnToJumpTargets(Tracked& s) {
+    CPlayerCamHelper* h = s.Helper.Get();
+    SceneObject* character = s.Character.Get();
+    if (!h || !character) return;
+    const Vec3 c = character->GetTransform().Position();
+    Face(h->ShotJumpCamFocusT.Get(), Vec3(s.JumpMean.x - c.x, 0.0f, s.JumpMean.z - c.z));
 }
 
 void ESPlayerCamHelper::TargetChanged(Entity& entity, SceneObject* target) {
@@ -278,6 +287,11 @@ void ESPlayerCamHelper::Update(Tracked& s) {
     else if (s.Turning == Tracked::Turn::ToHeading)
         FollowHeading(s);
     if (Due(s.BackToFollowAt)) BackToFollow(s);
+    if (Due(s.JumpCamOffAt)) {
+        if (_mCamera) _mCamera->DisableJumpCam();
+        s.JumpTurnEndsAt = Engine::Current().GetTime().TotalTime() + double(kJumpTurnLinger);
+    }
+    if (Due(s.JumpTurnEndsAt)) s.ClearJump();
 }
 
 void ESPlayerCamHelper::FollowTarget(Tracked& s) {

@@ -41,8 +41,8 @@ private:
     void BackToFollow(Tracked& s);
     /// The entity's frame: the waits that are due, and the focus turn.
     void Update(Tracked& s);
-    void OnJump(const std::shared_ptr<Tracked>& s, Components::CPlayerShotJump& jump,
-                const Platform::Ref<Components::CTargeting>& targeting);
+    void OnJumpCam(Tracked& s, const Platform::Ref<Components::CTargeting>& targeting);
+    static void TurnToJumpTargets(Tracked& s);
     void FollowTarget(Tracked& s);
     void FollowHeading(Tracked& s);
 

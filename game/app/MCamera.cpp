@@ -149,7 +149,7 @@ void MCamera::StartFollow(Loomwork::Core::ECS::Entity& ePlayer) {
     struct YawDamp {
         float Target = 0.0f;
         float Velocity = 0.0f;
-        Rx::Subscription Steering;
+        bool Moving = false;
     };
     auto state = std::make_shared<YawDamp>();
     Rx::EveryTick()
@@ -161,26 +161,29 @@ void MCamera::StartFollow(Loomwork::Core::ECS::Entity& ePlayer) {
         })
         .AddTo(_targetFollowDisposables);
     Ref<Components::CPlayerMovement> movementRef(movement);
+    // Both watched for the whole follow (a start or stop of the stick subscribes nothing).
     movement->IsMoving.AsObservable()
         .DistinctUntilChanged()
         .Subscribe([this, state, movementRef](bool moving) {
-            state->Steering.Dispose();
-            state->Steering = {};
-            const float minDamping = _camConf ? _camConf->MinLawDamping : 0.0f;
-            const float maxDamping = _camConf ? _camConf->MaxLawDamping : 0.0f;
+            state->Moving = moving;
             if (!moving) {
                 state->Target = _camConf ? _camConf->NotMovingDamping : 0.0f;
                 return;
             }
-            if (!movementRef) return;
-            state->Steering =
-                movementRef->InputAngle.Subscribe([this, state, minDamping, maxDamping](float a) {
-                    state->Target =
-                        Math::Lerp(minDamping, maxDamping, _followCamYawDampCurve.Evaluate(std::abs(a)));
-                });
+            if (movementRef) state->Target = SteeringDamping(movementRef->InputAngle.Value());
         })
         .AddTo(_targetFollowDisposables);
-    Rx::Subscription::FromAction([state] { state->Steering.Dispose(); }).AddTo(_targetFollowDisposables);
+    movement->InputAngle
+        .Subscribe([this, state](float a) {
+            if (state->Moving) state->Target = SteeringDamping(a);
+        })
+        .AddTo(_targetFollowDisposables);
+}
+
+float MCamera::SteeringDamping(float inputAngle) const {
+    const float minDamping = _camConf ? _camConf->MinLawDamping : 0.0f;
+    const float maxDamping = _camConf ? _camConf->MaxLawDamping : 0.0f;
+    return Math::Lerp(minDamping, maxDamping, _followCamYawDampCurve.Evaluate(std::abs(inputAngle)));
 }
 
 void MCamera::SetAimTarget(Transform* aimTargetT) {

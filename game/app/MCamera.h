@@ -51,6 +51,8 @@ protected:
     void OnManagerDisable() override;
 
 private:
+    /// The follow camera's yaw damping for a stick at `inputAngle` (0..1 of the widest turn).
+    float SteeringDamping(float inputAngle) const;
     friend struct MCameraSettings; // tests set the scene references through it
     /// Pulls the view in along the line to the character's head when scenery stands between them,
     /// so the camera never sits inside a wall nor looks at the character through one.

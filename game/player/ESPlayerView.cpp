@@ -12,6 +12,7 @@
 #include "platform/math/MathFunctions.h"
 #include "platform/physics/RigidBody.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -73,8 +74,12 @@ struct ESPlayerView::Player {
     Vec3 UpperDir{kForward};  // the upper body's heading
     Ref<SceneObject> TargetT; // aimed at; kept a moment after the target is lost
     Ref<CTarget> Previous;
-    Rx::DisposableBag Loss;      // a pending loss of the target
-    Rx::DisposableBag HitReturn; // hit reactions' ways back to the cycle
+    Rx::DisposableBag Loss; // a pending loss of the target
+    // Hit reactions' ways back to the cycle: the reactions still waiting for their clip, and the
+    // due times (scaled s) of those whose clip is known. State, not timers: hits come often.
+    int HitsWaiting = 0;
+    std::array<double, 8> HitReturns{};
+    int HitReturnCount = 0;
     CharacterView::Blend AimRig;
     Kick Right, Left;
 
@@ -102,7 +107,7 @@ struct ESPlayerView::Player {
     void EndGameplay() {
         Gameplay = CyclesBound = false;
         Loss.Clear();
-        HitReturn.Clear();
+        HitsWaiting = HitReturnCount = 0;
         AimRig.Stop();
         if (CPlayerView* v = V()) {
             SetKick(Right, v->RightArmAimTarget.Get(), v->DefaultRightArmTargetRotationEulers, 0.0f);
@@ -173,7 +178,7 @@ struct ESPlayerView::Player {
             CyclesBound = false;
             AimRig.Stop();
             SetWeight(v->AimRig, 0.0f);
-            HitReturn.Clear();
+            HitsWaiting = HitReturnCount = 0;
             return;
         }
         UpperDir = Forward();
@@ -187,14 +192,25 @@ struct ESPlayerView::Player {
         CPlayerView* v = V();
         if (!v) return;
         // The way back starts from the reaction's own clip, reported once the animator blends into it.
-        HitReturn.Add(
-            v->AnimatorTransition.AsObservable().First().Subscribe([this](const Animation::ClipPtr& clip) {
-                if (!clip) return;
-                HitReturn.Add(Rx::Timer(std::max(clip->Length - kHitReturnEarly, 0.0f)).Subscribe([this] {
-                    if (CPlayerView* view = V()) CrossFade(*view, Cycle(), kCycleFade);
-                }));
-            }));
+        ++HitsWaiting;
         CrossFade(*v, Running ? "HitRun" : "HitIdle", kHitFade);
+    }
+    void OnTransition(const Animation::ClipPtr& clip) {
+        if (HitsWaiting == 0) return;
+        HitsWaiting = 0;
+        if (!clip || HitReturnCount >= int(HitReturns.size())) return;
+        HitReturns[size_t(HitReturnCount++)] =
+            GameTime().TotalTime() + double(std::max(clip->Length - kHitReturnEarly, 0.0f));
+    }
+    void StepHitReturns() {
+        for (int i = 0; i < HitReturnCount;) {
+            if (GameTime().TotalTime() + 1e-6 < HitReturns[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            HitReturns[size_t(i)] = HitReturns[size_t(--HitReturnCount)];
+            if (CPlayerView* view = V()) CrossFade(*view, Cycle(), kCycleFade);
+        }
     }
 
     static void SetKick(Kick&, SceneObject* target, const Vec3& rest, float degrees) {
@@ -357,6 +373,8 @@ void ESPlayerView::ActivateGameplayState(Entity& entity) {
             if (CPlayerView* v = p->V(); v && !p->InJump) v->PlayHitReaction.OnNext();
         }));
     bag.Add(view->PlayHitReaction.Subscribe([p] { p->PlayHit(); }));
+    bag.Add(
+        view->AnimatorTransition.Subscribe([p](const Animation::ClipPtr& clip) { p->OnTransition(clip); }));
     if (auto* shooter = entity.EComponent<Components::CBulletShooter>()) {
         bag.Add(shooter->RightHandShot.Subscribe([p] { p->StartKick(true); }));
         bag.Add(shooter->LeftHandShot.Subscribe([p] { p->StartKick(false); }));
@@ -380,6 +398,7 @@ void ESPlayerView::OnSystemUpdate() {
         if (p->AimRig.Running) SetWeight(view->AimRig, p->AimRig.Step(p->AimCurve(*view)));
         p->StepKick(true);
         p->StepKick(false);
+        p->StepHitReturns();
     }
 }
 

@@ -27,6 +27,8 @@ void ESTargeting::FindTargets() {
     _allTargets.clear();
     for (CTarget* target : CTarget::GetAllComponents())
         _allTargets.push_back(target);
+    // Room for every target at once: targets coming into range in play then add none.
+    _suitable.reserve(_allTargets.size());
     for (Loomwork::Core::ECS::Entity* entity : AffectedEntities())
         if (auto* targeting = entity->EComponent<CTargeting>()) Scan(*targeting);
 }

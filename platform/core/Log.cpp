@@ -66,7 +66,13 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
             c.log(spdLevel, "{} (on {})", text, contextName);
     }
     if (s.capturing) s.captured.push_back({level, std::string(text), contextName, 0});
-    s.tail[s.tailNext] = {level, std::string(text), contextName, 0};
+    // Written into the ring's own strings: a line logged in play allocates nothing once its slot
+    // has held one as long.
+    LogEntry& slot = s.tail[s.tailNext];
+    slot.Level = level;
+    slot.Text.assign(text);
+    slot.Context.assign(contextName);
+    slot.Frame = 0;
     s.tailNext = (s.tailNext + 1) % LogState::kTail;
     s.tailCount = std::min(s.tailCount + 1, LogState::kTail);
     if (Trace::IsOpen()) {

@@ -5,9 +5,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 extern char** environ;
 
@@ -32,13 +35,18 @@ void DesktopDevice::SetScreenSize(int width, int height) {
     if (!_customSafeArea) _safeArea = {0, 0, float(width), float(height)};
 }
 
+// The lines are formatted on the stack: a hit in play vibrates, and must not allocate for it.
 void DesktopDevice::PlayHaptic(HapticPreset preset) {
-    Log::Info("Haptic " + std::to_string(int(preset)) + " (no vibration on this device)");
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "Haptic %d (no vibration on this device)", int(preset));
+    Log::Info(std::string_view(line, size_t(std::clamp(n, 0, int(sizeof line) - 1))));
 }
 
 void DesktopDevice::Vibrate(int milliseconds, int amplitude) {
-    Log::Info("Vibrate " + std::to_string(milliseconds) + " ms at " + std::to_string(amplitude) +
-              " (no vibration on this device)");
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "Vibrate %d ms at %d (no vibration on this device)",
+                                milliseconds, amplitude);
+    Log::Info(std::string_view(line, size_t(std::clamp(n, 0, int(sizeof line) - 1))));
 }
 
 OpenUrlResult DesktopDevice::OpenUrl(const std::string& url) {

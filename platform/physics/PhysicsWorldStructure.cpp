@@ -54,7 +54,10 @@ void PhysicsWorld::SyncStructure() {
     if (_liveDirty) {
         // What each step visits: bodies out of the world, and their parts, are many and idle.
         _liveDirty = false;
+        // Room for all at once: bodies waking in play (a ragdoll falling) then add none.
         _liveColliders.clear();
+        _liveColliders.reserve(_colliders.size());
+        _liveBodies.reserve(_bodies.size());
         for (Collider* c : _colliders)
             if (!c->_ownerParked || c->_object) _liveColliders.push_back(c);
         _liveBodies.clear();
@@ -78,6 +81,8 @@ void PhysicsWorld::ResolveOwners() {
         c->_owner = owner;
         if (owner) {
             owner->_attached.push_back(c);
+            // Room for the built shape's parts now, not when an idle body first goes into play.
+            owner->_children.reserve(owner->_attached.size());
             MarkBodyDirty(*owner);
         }
         MarkColliderDirty(*c);

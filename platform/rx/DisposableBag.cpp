@@ -50,12 +50,17 @@ void DisposableBag::Dispose() {
 }
 
 void DisposableBag::DisposeItems() {
-    // Disposing may add to or clear this bag again; work on what was there when we started.
+    // Disposing may add to or clear this bag again; work on what was there when we started. The
+    // two lists trade places and both keep their room, so a bag filled and cleared again and
+    // again (a show, a state) allocates nothing after the first time.
     while (!_items.empty()) {
-        std::vector<Subscription> items;
+        std::vector<Subscription> items = std::move(_spare);
+        items.clear();
         items.swap(_items);
         for (auto& item : items)
             item.Dispose();
+        items.clear();
+        _spare = std::move(items);
     }
 }
 

@@ -28,6 +28,7 @@ private:
     void DisposeItems();
 
     std::vector<Subscription> _items;
+    std::vector<Subscription> _spare; // room for the next Clear, kept empty
     bool _disposed = false;
 };
 
