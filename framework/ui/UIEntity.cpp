@@ -7,6 +7,8 @@
 #include "platform/core/Trace.h"
 #include "platform/tasks/Combinators.h"
 
+#include <algorithm>
+
 namespace Loomwork::Core::UI {
 
 using namespace Platform;
@@ -125,6 +127,10 @@ Task<> UIEntity::PlayAnimations(bool open) {
         if (UIAnimation* a = data.Animation.Get()) a->BeforeStart();
     _animationsCTS = Tasks::CancellationTokenSource();
     CancellationToken token = _animationsCTS.Token();
+    // Without list entries the panel's own animation is the whole of it (no list to join).
+    const bool any =
+        std::any_of(list.begin(), list.end(), [](const AnimationData& d) { return bool(d.Animation); });
+    if (!any) return open ? ShowAnimation(token) : HideAnimation(token);
     std::vector<Task<>> running;
     for (const AnimationData& data : list)
         if (data.Animation) running.push_back(PlayEntry(data, token));

@@ -73,7 +73,10 @@ void ESPlayerShotJumpShooting::OnEntityRegistered(Entity& entity) {
     m.Registered = true;
     m.Jump = Ref<CPlayerShotJump>(jump);
     m.Shooter = Ref<Components::CBulletShooter>(shooter);
+    // A stage marks at most MaxShots: the lists never grow during one.
     m.Queue.reserve(size_t(std::max(jump->MaxShots, 0)));
+    m.Marked.reserve(size_t(std::max(jump->MaxShots, 0)));
+    m.Headshots.reserve(size_t(std::max(jump->MaxShots, 0)));
     const uint32_t id = entity.Id();
     AddToEntityDisposable(entity, jump->InShootingMode.Subscribe([this, id](bool active) {
         if (Marker* mm = Find(id)) OnStage(*mm, active);
@@ -191,8 +194,8 @@ void ESPlayerShotJumpShooting::OnTap(Marker& m, Vec2 screen) {
 }
 
 void ESPlayerShotJumpShooting::ShowCaption(const Marker& m) {
-    const std::string caption = HeadshotCaption(_headshotText, int(m.Headshots.size()));
     if (m.Headshots.empty() || !_uipWriting) return;
+    const std::string caption = HeadshotCaption(_headshotText, int(m.Headshots.size()));
     Loomwork::Core::TaskExtension::RunParallel(_uipWriting->Show(caption));
 }
 

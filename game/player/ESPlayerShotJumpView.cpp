@@ -36,7 +36,18 @@ float ESPlayerShotJumpView::BodyWeight(float angle, float from, float full) {
     return std::clamp((angle - from) / (full - from), 0.0f, 1.0f);
 }
 
-/// One character's jump pose, shared with the subscriptions bound for it.
+namespace {
+constexpr double kNever = 1e300;
+/// True once `at` (game s) has come; it then reads as never again.
+bool Due(double& at) {
+    if (GameTime().TotalTime() + 1e-6 < at) return false;
+    at = kNever;
+    return true;
+}
+} // namespace
+
+/// One character's jump pose, shared with the subscriptions bound for it. A jump's waits are flags
+/// and due times stepped in the system's update (a jump subscribes nothing).
 struct ESPlayerShotJumpView::Jumper {
     enum Part { RigPart = 0, LegsPart = 1, BodyPart = 2, PartCount = 3 };
 
@@ -45,9 +56,16 @@ struct ESPlayerShotJumpView::Jumper {
     Ref<CTargeting> Targeting;
     float Target[PartCount] = {0.0f, 0.0f, 0.0f}; // the weights the blends run towards
     CharacterView::Blend Blends[PartCount];
-    bool Blending = false; // target weights are blended into the rig and constraints
-    Rx::DisposableBag Jump, Aim, Recovery;
-    Ref<SceneObject> Follow; // the jump rig's aim target stays over it
+    bool Blending = false;        // target weights are blended into the rig and constraints
+    bool WaitFirstTarget = false; // the jump's first target sets the legs, body and aim
+    bool WaitTargetLoss = false;  // the aimed target's loss drops the rig
+    double LegsAt = kNever;       // game s: the legs turn to LegsWeightThen
+    float LegsWeightThen = 0.0f;
+    double AimAt = kNever; // game s: the rig aims at AimAtTarget
+    Ref<SceneObject> AimAtTarget;
+    double RigEndAt = kNever; // game s: the rig lets go, the first-target waits end
+    double TurnAt = kNever;   // game s: the body turns back to the target
+    Ref<SceneObject> Follow;  // the jump rig's aim target stays over it
     CharacterView::Blend Turn;
     Quat TurnFrom = kIdentityRotation;
     float TurnDegrees = 0.0f;
@@ -80,10 +98,14 @@ struct ESPlayerShotJumpView::Jumper {
                                            StepClock::Scaled));
     }
 
+    void ClearWaits() {
+        WaitFirstTarget = WaitTargetLoss = false;
+        LegsAt = AimAt = RigEndAt = TurnAt = kNever;
+        AimAtTarget.Reset();
+    }
+
     void OnJump(bool inJump) {
-        Jump.Clear();
-        Aim.Clear();
-        Recovery.Clear();
+        ClearWaits();
         Blending = false;
         for (CharacterView::Blend& b : Blends)
             b.Stop();
@@ -106,16 +128,24 @@ struct ESPlayerShotJumpView::Jumper {
         }
         Blending = true;
         TakeOff = GameTime().TotalTime();
-        if (CTargeting* targeting = Targeting.Get())
-            Jump.Add(targeting->CurrentTarget.AsObservable()
-                         .Where([](const Ref<CTarget>& t) { return bool(t); })
-                         .First()
-                         .Subscribe([this](const Ref<CTarget>& t) { OnFirstTarget(t); }));
-        Recovery.Add(Rx::Timer(v->ShotJumpRigEndTime).Subscribe([this] {
-            Jump.Clear();
+        RigEndAt = TakeOff + double(v->ShotJumpRigEndTime);
+        TurnAt = TakeOff + double(v->ShotJumpRecoverRotationStartTime);
+        if (const CTargeting* targeting = Targeting.Get()) {
+            WaitFirstTarget = true;
+            OnTargetChanged(targeting->CurrentTarget.Value()); // a target held at take-off counts
+        }
+    }
+
+    /// The character's target changed (watched for the whole registration).
+    void OnTargetChanged(const Ref<CTarget>& t) {
+        if (t && WaitFirstTarget) {
+            WaitFirstTarget = false;
+            OnFirstTarget(t);
+        } else if (!t && WaitTargetLoss) {
+            WaitTargetLoss = false;
             SetTarget(RigPart, 0.0f);
-        }));
-        Recovery.Add(Rx::Timer(v->ShotJumpRecoverRotationStartTime).Subscribe([this] { StartTurn(); }));
+            Follow.Reset();
+        }
     }
 
     void OnFirstTarget(const Ref<CTarget>& target) {
@@ -127,36 +157,58 @@ struct ESPlayerShotJumpView::Jumper {
         const float angle = Math::Angle(CharacterView::Flat(me.Forward()),
                                         CharacterView::Flat(t->GetTransform().Position() - me.Position()));
         const IVec2 legsIn = v->ShotJumpLegsAimInAngles;
+        const double now = GameTime().TotalTime();
         if (angle > float(legsIn.x) && angle < float(legsIn.y)) {
-            const float w = LegsWeight(angle, legsIn, v->ShotJumpLegsMaxAimAtAngle);
-            Jump.Add(Rx::Timer(v->ShotJumpRigStartTime).Subscribe([this, w] { SetTarget(LegsPart, w); }));
+            LegsWeightThen = LegsWeight(angle, legsIn, v->ShotJumpLegsMaxAimAtAngle);
+            LegsAt = now + double(v->ShotJumpRigStartTime);
         }
         if (angle > v->ShotJumpBodyNotAimingBeforeAngle)
             SetTarget(BodyPart, BodyWeight(angle, v->ShotJumpBodyNotAimingBeforeAngle,
                                            v->ShotJumpBodyMaxAimingAtAngle));
         // A target far round waits for the legs and body to turn before the rig aims at it.
         Ref<SceneObject> aimAt(t->Object());
-        const float left = v->ShotJumpRigStartTime - float(GameTime().TotalTime() - TakeOff);
-        if (angle < v->ShotJumpBodyAimWithDelayAfterAngle || left <= 0.0f)
+        const float left = v->ShotJumpRigStartTime - float(now - TakeOff);
+        if (angle < v->ShotJumpBodyAimWithDelayAfterAngle || left <= 0.0f) {
             AttachAim(aimAt);
-        else
-            Jump.Add(Rx::Timer(left).Subscribe([this, aimAt] { AttachAim(aimAt); }));
+        } else {
+            AimAtTarget = aimAt;
+            AimAt = now + double(left);
+        }
     }
 
     void AttachAim(const Ref<SceneObject>& at) {
-        Aim.Clear();
+        WaitTargetLoss = false;
         Follow = at;
         SetTarget(RigPart, 1.0f);
         FollowTarget();
-        if (CTargeting* targeting = Targeting.Get())
-            Aim.Add(targeting->CurrentTarget.AsObservable()
-                        .Where([](const Ref<CTarget>& t) { return !t; })
-                        .First()
-                        .Subscribe([this](const Ref<CTarget>&) {
-                            SetTarget(RigPart, 0.0f);
-                            Follow.Reset();
-                        }));
+        const CTargeting* targeting = Targeting.Get();
+        if (!targeting) return;
+        if (targeting->CurrentTarget.Value()) {
+            WaitTargetLoss = true;
+            return;
+        }
+        SetTarget(RigPart, 0.0f);
+        Follow.Reset();
     }
+
+    /// The waits of the jump that are due, in the order they were set: the take-off's first (the
+    /// rig's end also drops the first target's waits), then the first target's.
+    void StepWaits() {
+        if (Due(RigEndAt)) {
+            WaitFirstTarget = false;
+            LegsAt = AimAt = kNever;
+            AimAtTarget.Reset();
+            SetTarget(RigPart, 0.0f);
+        }
+        if (Due(TurnAt)) StartTurn();
+        if (Due(LegsAt)) SetTarget(LegsPart, LegsWeightThen);
+        if (Due(AimAt)) {
+            const Ref<SceneObject> at = AimAtTarget;
+            AimAtTarget.Reset();
+            AttachAim(at);
+        }
+    }
+
     void FollowTarget() const {
         const CPlayerView* v = V();
         const SceneObject* at = Follow.Get();
@@ -188,6 +240,7 @@ struct ESPlayerShotJumpView::Jumper {
     }
 
     void Step() {
+        StepWaits();
         for (int part = 0; part < PartCount; ++part)
             if (Blends[part].Running) SetWeight(Part(part), Blends[part].Step());
         FollowTarget();
@@ -209,11 +262,10 @@ void ESPlayerShotJumpView::OnEntityRegistered(Entity& entity) {
     j->Targeting = Ref<CTargeting>(entity.EComponent<CTargeting>());
     _jumpers[entity.Id()] = j;
     AddToEntityDisposable(entity, jump->InJump.Subscribe([j](bool inJump) { j->OnJump(inJump); }));
-    AddToEntityDisposable(entity, Rx::Subscription::FromAction([j] {
-                              j->Jump.Clear();
-                              j->Aim.Clear();
-                              j->Recovery.Clear();
-                          }));
+    if (auto* targeting = j->Targeting.Get())
+        AddToEntityDisposable(entity, targeting->CurrentTarget.Subscribe(
+                                          [j](const Ref<CTarget>& t) { j->OnTargetChanged(t); }));
+    AddToEntityDisposable(entity, Rx::Subscription::FromAction([j] { j->ClearWaits(); }));
 }
 
 void ESPlayerShotJumpView::OnEntityUnregistered(Entity& entity) {

@@ -50,7 +50,11 @@ void ESTargeting::Scan(CTargeting& t) {
         if (physics && physics->Linecast(p + eye, q + eye, t.WallsMask)) continue;
         _suitable.push_back(target);
     }
-    if (t.StoreVisibleTargets) t.VisibleTargets.assign(_suitable.begin(), _suitable.end());
+    if (t.StoreVisibleTargets) {
+        // Room for every target once (it changes with the level), not a little more at each sighting.
+        if (t.VisibleTargets.capacity() < _allTargets.size()) t.VisibleTargets.reserve(_allTargets.size());
+        t.VisibleTargets.assign(_suitable.begin(), _suitable.end());
+    }
     CTarget* best = nullptr;
     float bestDistance = 0.0f;
     for (CTarget* target : _suitable) {

@@ -25,12 +25,14 @@ void UIPShotJumpScreenFx::SetScale(float scale) {
 }
 
 void UIPShotJumpScreenFx::OnShowBegin() {
-    _rotationDisposable.Clear();
     SetScale(_hiddenScale);
     for (auto* part : {&_fxPart1RT, &_fxPart2RT})
         if (auto* rt = part->Get()) rt->GetTransform().SetLocalRotation(kIdentityRotation);
+    _rotating = true;
+    if (_rotationDisposable.Count() > 0) return;
     Rx::EveryTick()
         .Subscribe([this] {
+            if (!_rotating) return;
             float dt = GameTime().UnscaledDeltaTime();
             Turn(_fxPart1RT, _part1rotSpeed * dt);
             Turn(_fxPart2RT, _part2rotSpeed * dt);
@@ -40,12 +42,15 @@ void UIPShotJumpScreenFx::OnShowBegin() {
 
 Tasks::Task<> UIPShotJumpScreenFx::ScaleTo(float from, float to, float duration,
                                            Tasks::CancellationToken token) {
-    Ref<Platform::UI::RectTransform> target = _fxRT;
+    // The ends are the panel's, so the step captures only the panel (a show allocates no closure);
+    // a scale started later interrupts this one.
+    _scaleFrom = from;
+    _scaleTo = to;
     return Lerp01(
         duration, TimeScaleType::UNSCALED,
-        [target, from, to](float t) {
-            if (auto* rt = target.Get())
-                rt->GetTransform().SetLocalScale(Vec3(glm::mix(from, to, glm::min(t, 1.0f))));
+        [this](float t) {
+            if (auto* rt = _fxRT.Get())
+                rt->GetTransform().SetLocalScale(Vec3(glm::mix(_scaleFrom, _scaleTo, glm::min(t, 1.0f))));
         },
         std::move(token));
 }

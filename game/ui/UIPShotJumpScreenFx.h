@@ -18,7 +18,7 @@ protected:
     void OnShowBegin() override;
     Platform::Tasks::Task<> ShowAnimation(Platform::Tasks::CancellationToken token) override;
     Platform::Tasks::Task<> HideAnimation(Platform::Tasks::CancellationToken token) override;
-    void OnHideEnd() override { _rotationDisposable.Clear(); }
+    void OnHideEnd() override { _rotating = false; }
 
 private:
     friend struct UIAuthoring;
@@ -30,7 +30,10 @@ private:
     float _part1rotSpeed = 40.0f, _part2rotSpeed = -60.0f; // degrees per second
     float _hiddenScale = 1.3f, _shownScale = 1.0f;
     float _showAnimationDuration = 0.25f, _hideAnimationDuration = 0.2f;
+    // One frame watch for the panel's life, turning the parts while shown (a show subscribes nothing).
     Platform::Rx::DisposableBag _rotationDisposable;
+    bool _rotating = false;
+    float _scaleFrom = 1.0f, _scaleTo = 1.0f; // the running scale tween's ends
 };
 
 } // namespace Ketch::UI

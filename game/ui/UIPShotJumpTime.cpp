@@ -10,18 +10,24 @@ namespace Ketch::UI {
 using namespace Platform;
 
 void UIPShotJumpTime::BindDuration(float maxDuration) {
-    _progressDisposable.Clear();
+    _maxDuration = maxDuration;
+    _draining = true;
     _durationRP.SetValue(0.0f);
+    ShowLeft();
+    if (_progressDisposable.Count() > 0) return;
     Rx::EveryTick()
-        .Subscribe([this] { _durationRP.SetValue(_durationRP.Value() + GameTime().UnscaledDeltaTime()); })
-        .AddTo(_progressDisposable);
-    _durationRP
-        .Subscribe([this, maxDuration](float elapsed) {
-            // A stage without length is over at once.
-            float left = maxDuration > 0.0f ? (maxDuration - elapsed) / maxDuration : 0.0f;
-            if (auto* fill = _fillImage.Get()) fill->FillAmount = std::clamp(left, 0.0f, 1.0f);
+        .Subscribe([this] {
+            if (!_draining) return;
+            _durationRP.SetValue(_durationRP.Value() + GameTime().UnscaledDeltaTime());
+            ShowLeft();
         })
         .AddTo(_progressDisposable);
+}
+
+void UIPShotJumpTime::ShowLeft() {
+    // A stage without length is over at once.
+    const float left = _maxDuration > 0.0f ? (_maxDuration - _durationRP.Value()) / _maxDuration : 0.0f;
+    if (auto* fill = _fillImage.Get()) fill->FillAmount = std::clamp(left, 0.0f, 1.0f);
 }
 
 void UIPShotJumpTime::Describe(Assets::Fields<UIPShotJumpTime>& f) {

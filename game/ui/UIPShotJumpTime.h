@@ -21,13 +21,17 @@ public:
     static void Describe(Platform::Assets::Fields<UIPShotJumpTime>& f);
 
 protected:
-    void OnHideEnd() override { _progressDisposable.Clear(); }
+    void OnHideEnd() override { _draining = false; }
 
 private:
     friend struct UIAuthoring;
     Platform::Ref<Platform::UI::Image> _fillImage;
     Platform::Rx::ReactiveProperty<float> _durationRP{0.0f};
+    // One frame watch for the panel's life, idle between stages (a jump subscribes nothing).
     Platform::Rx::DisposableBag _progressDisposable;
+    bool _draining = false;
+    float _maxDuration = 0.0f; // real s
+    void ShowLeft();
 };
 
 } // namespace Ketch::UI

@@ -3,6 +3,7 @@
 #include "framework/core/TaskExtension.h"
 #include "framework/ui/UITweens.h"
 #include "game/configs/Curves.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/rx/FrameStreams.h"
 
@@ -16,10 +17,10 @@ using Loomwork::Core::UI::Lerp01;
 
 namespace {
 /// The shared ease preset, or (with the presets' error logged) the UI's own.
-std::function<float(float)> Ease() {
-    if (const auto* curve = Configs::Curves::EaseInOut())
-        return [curve](float t) { return curve->Evaluate(t); };
-    return &Loomwork::Core::UI::UIEaseInOut;
+// A plain function, so the tweens' steps capture only the panel (a show allocates no closure).
+float Ease(float t) {
+    if (const auto* curve = Configs::Curves::EaseInOut()) return curve->Evaluate(t);
+    return Loomwork::Core::UI::UIEaseInOut(t);
 }
 } // namespace
 
@@ -39,24 +40,23 @@ void UIPWriting::OnShowBegin() {
 Tasks::Task<> UIPWriting::ShowAnimation(Tasks::CancellationToken token) {
     return Lerp01(
         _scaleUpDuration, TimeScaleType::UNSCALED,
-        [this, ease = Ease()](float t) { SetScale(_scaleUpCurve.Evaluate(ease(glm::min(t, 1.0f)))); },
-        std::move(token));
+        [this](float t) { SetScale(_scaleUpCurve.Evaluate(Ease(glm::min(t, 1.0f)))); }, std::move(token));
 }
 
 void UIPWriting::OnShowEnd() {
-    Ref<UIPWriting> self(this);
-    Rx::Timer(_swowDuration, Clock::Scaled)
-        .Subscribe([self] {
-            if (UIPWriting* w = self.Get()) Loomwork::Core::TaskExtension::RunParallel(w->Hide(true));
-        })
-        .AddTo(ShowtimeDisposables());
+    _hideAt = GameTime().TotalTime() + double(_swowDuration);
+}
+
+void UIPWriting::OnTick() {
+    if (_hideAt < 0.0 || GameTime().TotalTime() + 1e-6 < _hideAt) return;
+    _hideAt = -1.0;
+    Loomwork::Core::TaskExtension::RunParallel(Hide(true));
 }
 
 Tasks::Task<> UIPWriting::HideAnimation(Tasks::CancellationToken token) {
     return Lerp01(
         _scaleDownDuration, TimeScaleType::UNSCALED,
-        [this, ease = Ease()](float t) { SetScale(glm::mix(1.0f, 0.0f, ease(glm::min(t, 1.0f)))); },
-        std::move(token));
+        [this](float t) { SetScale(glm::mix(1.0f, 0.0f, Ease(glm::min(t, 1.0f)))); }, std::move(token));
 }
 
 void UIPWriting::Describe(Assets::Fields<UIPWriting>& f) {

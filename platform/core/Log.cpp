@@ -21,7 +21,15 @@ struct LogState {
     std::shared_ptr<spdlog::logger> logger;
     uint64_t frame = 0;
     static constexpr size_t kTail = 256;
-    std::vector<LogEntry> tail = std::vector<LogEntry>(kTail);
+    std::vector<LogEntry> tail = MakeTail();
+
+    /// Slots with room for a usual line, so even the first lines logged in play allocate nothing.
+    static std::vector<LogEntry> MakeTail() {
+        std::vector<LogEntry> t(kTail);
+        for (LogEntry& e : t)
+            e.Text.reserve(120);
+        return t;
+    }
     size_t tailNext = 0, tailCount = 0;
 };
 

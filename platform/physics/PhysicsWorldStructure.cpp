@@ -82,7 +82,8 @@ void PhysicsWorld::ResolveOwners() {
         if (owner) {
             owner->_attached.push_back(c);
             // Room for the built shape's parts now, not when an idle body first goes into play.
-            owner->_children.reserve(owner->_attached.size());
+            if (owner->_children.capacity() < owner->_attached.size())
+                owner->_children.reserve(owner->_attached.size());
             MarkBodyDirty(*owner);
         }
         MarkColliderDirty(*c);

@@ -9,7 +9,12 @@
 
 namespace Platform::Physics {
 
-RigidBody::RigidBody() = default;
+// Room for a few colliders from the start: a body first switched on in play (a dropped gun) then
+// attaches and builds without allocating.
+RigidBody::RigidBody() {
+    _attached.reserve(kColliderRoom);
+    _children.reserve(kColliderRoom);
+}
 
 RigidBody::~RigidBody() = default;
 

@@ -143,12 +143,13 @@ private:
     PhysicsWorld* _world = nullptr;
     std::unique_ptr<btRigidBody> _body;
     std::unique_ptr<btCompoundShape> _compound; // null when the body uses its one collider's shape
-    std::vector<Collider*> _attached;           // colliders that belong to this body
-    std::vector<Collider*> _children;           // solid colliders in compound child order
-    Vec3 _centerOfMass{0.0f};                   // in the object's frame
-    int _layer = -1;                            // layer the Bullet filter was built with
-    int _depth = 0;                             // hierarchy depth; parents write their pose first
-    bool _dirty = false;                        // compound, mass or flags to rebuild
+    static constexpr size_t kColliderRoom = 4;
+    std::vector<Collider*> _attached; // colliders that belong to this body
+    std::vector<Collider*> _children; // solid colliders in compound child order
+    Vec3 _centerOfMass{0.0f};         // in the object's frame
+    int _layer = -1;                  // layer the Bullet filter was built with
+    int _depth = 0;                   // hierarchy depth; parents write their pose first
+    bool _dirty = false;              // compound, mass or flags to rebuild
     bool _inWorld = false;
     bool _built = false; // has been in the world with its current colliders once
     bool _builtKinematic = false;

@@ -1,5 +1,7 @@
 #include "platform/tasks/CancellationToken.h"
 
+#include "platform/tasks/FrameStore.h"
+
 namespace Platform::Tasks {
 
 namespace Detail {
@@ -76,7 +78,8 @@ void CancellationToken::RegisterNode(Detail::CancelNode& node) const {
     if (_state && !_state->Cancelled) _state->Callbacks.PushBack(node);
 }
 
-CancellationTokenSource::CancellationTokenSource() : _state(std::make_shared<Detail::CancelState>()) {}
+CancellationTokenSource::CancellationTokenSource()
+    : _state(std::allocate_shared<Detail::CancelState>(Detail::FrameStoreAllocator<Detail::CancelState>())) {}
 
 CancellationTokenSource
 CancellationTokenSource::CreateLinked(std::initializer_list<CancellationToken> tokens) {

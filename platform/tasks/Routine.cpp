@@ -128,7 +128,8 @@ RoutineHandle StartRoutine(Behaviour& owner, Routine routine) {
                    &owner);
         return {};
     }
-    auto control = std::make_shared<Detail::RoutineControl>();
+    auto control =
+        std::allocate_shared<Detail::RoutineControl>(Detail::FrameStoreAllocator<Detail::RoutineControl>());
     auto handle = routine.Release();
     handle.promise().Control = control.get();
     control->Root = handle;

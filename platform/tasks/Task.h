@@ -148,7 +148,7 @@ public:
         return true;
     }
 
-    std::shared_ptr<State> StatePtr = std::make_shared<State>();
+    std::shared_ptr<State> StatePtr = std::allocate_shared<State>(FrameStoreAllocator<State>());
     TaskStatus FinalStatus = TaskStatus::Succeeded;
     std::exception_ptr FinalError;
     CoroutineHandle<> Self;
@@ -252,13 +252,13 @@ public:
 
     template <class U>
     requires(!std::is_void_v<T> && std::is_convertible_v<U&&, T>) static Task FromResult(U&& value) {
-        auto state = std::make_shared<State>();
+        auto state = std::allocate_shared<State>(Detail::FrameStoreAllocator<State>());
         state->Value.emplace(std::forward<U>(value));
         state->Status = TaskStatus::Succeeded;
         return Task(std::move(state));
     }
     static Task FromException(std::exception_ptr error) {
-        auto state = std::make_shared<State>();
+        auto state = std::allocate_shared<State>(Detail::FrameStoreAllocator<State>());
         try {
             std::rethrow_exception(error);
         } catch (...) {
@@ -295,7 +295,7 @@ template <class T> class TaskCompletionSource {
 public:
     using State = typename Detail::StateOf<T>::Type;
 
-    TaskCompletionSource() : _state(std::make_shared<State>()) {}
+    TaskCompletionSource() : _state(std::allocate_shared<State>(Detail::FrameStoreAllocator<State>())) {}
     ~TaskCompletionSource() {
         if (_state && _state->Status == TaskStatus::Running) {
             auto state = _state;

@@ -7,6 +7,7 @@
 
 #include "platform/tasks/CancellationToken.h"
 #include "platform/tasks/Coroutine.h"
+#include "platform/tasks/FrameStore.h"
 
 #include <exception>
 #include <type_traits>
@@ -16,6 +17,10 @@ namespace Platform::Tasks::Detail {
 /// What every promise in this module offers to the waits.
 class PromiseBase {
 public:
+    // Every coroutine frame of a task or routine comes from the frame store (FrameStore.h).
+    static void* operator new(std::size_t size) { return TakeBlock(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { GiveBlock(frame, size); }
+
     /// The wait this coroutine is suspended on can never end: destroy it.
     virtual void Abandon() = 0;
     /// Resumes the coroutine (routines track that they are running).
