@@ -8,7 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Platform::Net {
 
@@ -34,6 +35,7 @@ public:
     ~Transfer() {
         for (auto& [id, e] : _easy)
             Cleanup(e);
+        _easy.clear();
         curl_multi_cleanup(_multi);
     }
     Transfer(const Transfer&) = delete;
@@ -79,14 +81,15 @@ public:
             curl_easy_setopt(e, CURLOPT_RESOLVER_START_DATA, this);
         }
         curl_multi_add_handle(_multi, e);
-        _easy[job.Id] = easy;
+        _easy.emplace_back(job.Id, easy);
     }
 
     void Cancel(uint64_t id) {
-        auto it = _easy.find(id);
+        auto it = std::find_if(_easy.begin(), _easy.end(), [id](const auto& e) { return e.first == id; });
         if (it == _easy.end()) return;
         Cleanup(it->second);
-        _easy.erase(it);
+        *it = _easy.back();
+        _easy.pop_back();
     }
 
     void Perform(int waitMs, std::vector<WebRequests::Outcome>& done) {
@@ -105,12 +108,12 @@ public:
             uint64_t id = uint64_t(reinterpret_cast<uintptr_t>(priv));
             long code = 0;
             curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
-            std::string error;
+            WebRequests::Outcome outcome{id, {}, code};
             if (msg->data.result != CURLE_OK)
-                error = curl_easy_strerror(msg->data.result);
+                outcome.StaticError = curl_easy_strerror(msg->data.result); // curl's own static text
             else if (code >= 400)
-                error = "HTTP " + std::to_string(code);
-            done.push_back({id, std::move(error), code});
+                outcome.Error = "HTTP " + std::to_string(code);
+            done.push_back(std::move(outcome));
             Cancel(id);
         }
     }
@@ -133,7 +136,8 @@ private:
     }
 
     CURLM* _multi;
-    std::unordered_map<uint64_t, Easy> _easy;
+    // Few at a time; a list keeps its room, so a request retried every frame allocates no entry.
+    std::vector<std::pair<uint64_t, Easy>> _easy;
     std::function<void()> _beforeLookup;
 };
 

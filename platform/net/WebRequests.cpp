@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace Platform::Net {
 
@@ -106,7 +107,9 @@ void WebRequests::OnInput() {
         if (it == _live.end()) continue;
         if (auto request = it->Request.lock()) {
             request->_done = true;
-            request->_error = std::move(o.Error);
+            // Copied into the request's own text, which keeps its room for the next attempt.
+            request->_error.assign(o.StaticError ? std::string_view(o.StaticError)
+                                                 : std::string_view(o.Error));
             request->_responseCode = o.Code;
             request->_owner = nullptr;
         }

@@ -48,6 +48,9 @@ public:
         uint64_t Id = 0;
         std::string Error; // empty on success
         long Code = 0;
+        /// A failure worded by a static text instead of Error (a backend's own messages), so an
+        /// outcome that fails again and again allocates nothing.
+        const char* StaticError = nullptr;
     };
 
 protected:

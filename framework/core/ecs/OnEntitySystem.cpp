@@ -45,6 +45,8 @@ DisposableBag* OnEntitySystem::AcquireBag() {
         return bag;
     }
     _bags.push_back(std::make_unique<DisposableBag>());
+    // Every bag may come back at once (a level going): room for all of them now, not at a death.
+    _freeBags.reserve(_bags.size());
     return _bags.back().get();
 }
 
