@@ -53,6 +53,9 @@ struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
+    // Room for the trigger overlaps of a busy moment up front (bullets, pickups, zones at once).
+    for (auto* list : {&_pairs, &_scratch, &_entered})
+        list->reserve(kTriggerPairRoom);
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<Dispatcher>(_configuration.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();

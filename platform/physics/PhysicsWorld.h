@@ -170,6 +170,7 @@ private:
     bool _liveDirty = true;
     std::vector<uint8_t> _movedByCode; // per body, while blending poses for rendering
 
+    static constexpr size_t kTriggerPairRoom = 128;
     std::vector<TriggerPair> _pairs;   // overlapping now
     std::vector<TriggerPair> _scratch; // this step's overlaps while collecting
     std::vector<TriggerPair> _entered; // new this step, waiting for delivery

@@ -135,7 +135,11 @@ void UISystem::Layout() {
         }
         for (Transform* child : c->GetTransform().Children())
             LayoutTree(*child, rt->LocalRect(), rt->CanvasPivot(), rt->CanvasScale());
-        if (_rootCount == _roots.size()) _roots.emplace_back();
+        if (_rootCount == _roots.size()) {
+            // Room for a screenful of hit targets at once, not a few more each time a panel shows.
+            _roots.emplace_back();
+            _roots.back().Hits.reserve(kHitRoom);
+        }
         RootState& root = _roots[_rootCount++];
         root.Root = c;
         root.Scale = scale;
