@@ -82,8 +82,8 @@ Tasks::Task<> MWorld::LoadLevel() {
     }
     // Taken and given back around the level-loaded operation, which lasts two frames.
     Components::PoolWarmup warmup;
-    warmup.AddShooters(instance);
-    if (SceneObject* p = _player.Get()) warmup.AddShooters(*p);
+    warmup.AddCharacters(instance);
+    if (SceneObject* p = _player.Get()) warmup.AddCharacters(*p);
     WarmingPools.OnNext(&warmup);
     auto* pool = Managers::Resolve<Loomwork::Modules::Pool::MPool>();
     if (pool) warmup.Spawn(*pool);

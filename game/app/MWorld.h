@@ -30,7 +30,7 @@ public:
     /// At the start of every load, after the old level is gone and before the new one is chosen.
     Platform::Rx::Subject<> LevelReloading;
     /// During a load, once the level and the player exist: level objects add the pooled instances
-    /// they will take in play (the shooters' are added already).
+    /// they will take in play (the characters' shots and landings are added already).
     Platform::Rx::Subject<Components::PoolWarmup*> WarmingPools;
 
     /// Unloads, loads the level for the saved level number and completes after the level-loaded

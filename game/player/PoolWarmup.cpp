@@ -2,6 +2,7 @@
 
 #include "game/player/CBullet.h"
 #include "game/player/CBulletShooter.h"
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/ESBullets.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/core/SceneObject.h"
@@ -16,6 +17,8 @@ using namespace Platform;
 namespace {
 // Out of sight and out of reach of every level's colliders.
 const Vec3 kFarAway(0.0f, -10000.0f, 0.0f);
+// Landings a second apart at the least: two puffs out at once at most.
+constexpr int kLandingsOut = 2;
 } // namespace
 
 void PoolWarmup::Add(const Assets::TemplateRef<>& source, int count, int limit) {
@@ -31,7 +34,7 @@ void PoolWarmup::Add(const Assets::ObjectTemplate* source, int count, bool bulle
     it->BulletFx = it->BulletFx || bullet;
 }
 
-void PoolWarmup::AddShooters(const SceneObject& root) {
+void PoolWarmup::AddCharacters(const SceneObject& root) {
     std::vector<CBulletShooter*> shooters;
     root.GetComponentsInChildren(shooters, true);
     for (const CBulletShooter* s : shooters) {
@@ -43,6 +46,10 @@ void PoolWarmup::AddShooters(const SceneObject& root) {
         Add(s->FastBulletTemplate.Get(), out, true, kMaxPerTemplate);
         Add(s->MuzzleFxTemplate, out);
     }
+    std::vector<CPlayerShotJump*> jumpers;
+    root.GetComponentsInChildren(jumpers, true);
+    for (const CPlayerShotJump* j : jumpers)
+        Add(j->LandingFxTemplate, kLandingsOut);
 }
 
 void PoolWarmup::Spawn(Loomwork::Modules::Pool::MPool& pool) {

@@ -19,9 +19,9 @@ public:
 
     /// Wants `count` more instances of `source` (unset: nothing), up to `limit` in all.
     void Add(const Platform::Assets::TemplateRef<>& source, int count, int limit = kMaxPerTemplate);
-    /// What the shooters under `root` can have out at once: bullets, fast bullets, muzzle flashes,
-    /// and the effects their bullets leave.
-    void AddShooters(const Platform::SceneObject& root);
+    /// What the characters under `root` can have out at once: their bullets, fast bullets, muzzle
+    /// flashes and the effects their bullets leave, and the puffs of their jumps' landings.
+    void AddCharacters(const Platform::SceneObject& root);
     /// Spawns what was added, far from play.
     void Spawn(Loomwork::Modules::Pool::MPool& pool);
     /// Returns what Spawn took (once its entities have registered: a frame or more later); a

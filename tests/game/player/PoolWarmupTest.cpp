@@ -39,7 +39,7 @@ TEST(PoolWarmupTest, ShootersBulletsAndTheirEffectsAreMadeBeforePlayUpToTheCeili
         Pool::ObjectPool& pool = *PoolOf(s).Pool();
         {
             PoolWarmup warmup;
-            warmup.AddShooters(root);
+            warmup.AddCharacters(root);
             warmup.Spawn(PoolOf(s));
             s.rt.Step(2);
         } // returned as it goes, here as if the load were cut short
