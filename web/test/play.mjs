@@ -225,7 +225,7 @@ try {
     const run = first.run || {};
     console.log(`figure: frame CPU time in the first level ${avg.toFixed(2)} ms average, ${max.toFixed(1)} ms worst; ` +
       `${(frames / seconds).toFixed(1)} fps over ${frames} frames; GPU process ${(levelGpuMs / Math.max(levelFrames, 1)).toFixed(1)} ms ` +
-      `CPU a frame; ${run.samples === undefined ? "?" : run.samples}x multisampling on "${run.renderer || "?"}"`);
+      `CPU a frame; ${run.samples ? `${run.samples}x multisampling` : "no multisampling"} on "${run.renderer || "?"}"`);
   }
 
   // The win is saved: the saved level comes back after a reload.
