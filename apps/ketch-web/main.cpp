@@ -70,9 +70,13 @@ static int Start(int argc, char** argv) {
     s_game = new WebGame();
     WebGame& g = *s_game;
     std::string error;
-    if (!g.host.Open(error)) return Fail(error);
-    auto backend = Render::GlBackend::Create(&error, 4, /*drawToScreen=*/true);
+    // A renderer that fills pixels on the CPU pays for every sample: it draws without multisampling.
+    const std::string rendererName = WebHost::PageRendererName();
+    const bool software = Render::GlBackend::IsSoftwareRenderer(rendererName);
+    if (!g.host.Open(error, /*multisample=*/!software)) return Fail(error);
+    auto backend = Render::GlBackend::Create(&error, software ? 0 : 4, /*drawToScreen=*/true);
     if (!backend) return Fail("cannot start the renderer: " + error);
+    const int samples = backend->Samples();
     // Trace lines go to the page's console, one JSON object each.
     if (s_trace && !Trace::Open("/dev/stdout")) return 1;
 
@@ -108,7 +112,12 @@ static int Start(int argc, char** argv) {
     g.debugRequests = std::make_unique<FrameStartCallback>(
         engine, [](Engine&) { DebugOptionsRegistry::Instance().RunRequested(); });
     if (!engine.LoadSceneNow("Loading")) return Fail("cannot start the Loading scene");
-    Trace::Write({{"type", "run"}, {"event", "start"}, {"headless", false}, {"web", true}});
+    Trace::Write({{"type", "run"},
+                  {"event", "start"},
+                  {"headless", false},
+                  {"web", true},
+                  {"renderer", rendererName},
+                  {"samples", samples}});
     const double bootMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bootStart).count();
     KetchPageReady(bootMs);
