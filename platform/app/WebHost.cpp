@@ -14,6 +14,14 @@ namespace Platform {
 namespace {
 WebHost* s_host = nullptr; // the page has one canvas and one host
 
+// clang-format off
+EM_JS(void, KetchWebGlRenderer, (char* out, int size), {
+    let name = "";
+    try { if (typeof Module.webglRenderer === "function") name = String(Module.webglRenderer()); } catch (e) {}
+    stringToUTF8(name, out, size);
+});
+// clang-format on
+
 EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* e, void*) {
     if (!s_host) return EM_FALSE;
     const int type = eventType == EMSCRIPTEN_EVENT_TOUCHSTART  ? int(PointerInput::Type::Down)
@@ -44,12 +52,18 @@ WebHost::~WebHost() {
     if (s_host == this) s_host = nullptr;
 }
 
-bool WebHost::Open(std::string& error) {
+std::string WebHost::PageRendererName() {
+    char name[256] = {};
+    KetchWebGlRenderer(name, int(sizeof name));
+    return name;
+}
+
+bool WebHost::Open(std::string& error, bool multisample) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2; // WebGL2 is OpenGL ES 3.0
     attributes.minorVersion = 0;
-    attributes.antialias = EM_TRUE; // the page's own multisampled buffer
+    attributes.antialias = multisample ? EM_TRUE : EM_FALSE; // the page's own multisampled buffer
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
     attributes.alpha = EM_FALSE;

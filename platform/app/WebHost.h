@@ -1,7 +1,8 @@
 #pragma once
-// The browser host: a WebGL2 context on the page's canvas (antialiased, with depth, so the renderer
-// draws straight into it), touch and mouse events from the page into the engine's input, and one
-// engine frame per animation frame of the browser. Run returns at once: the browser calls the frames.
+// The browser host: a WebGL2 context on the page's canvas (with depth, and antialiased unless asked
+// not to, so the renderer draws straight into it), touch and mouse events from the page into the
+// engine's input, and one engine frame per animation frame of the browser. Run returns at once: the
+// browser calls the frames.
 
 #include "platform/app/Host.h"
 
@@ -17,8 +18,12 @@ public:
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
-    /// Creates the WebGL2 context and makes it current; false with `error` set.
-    bool Open(std::string& error);
+    /// The browser's name for its WebGL renderer, which the page asks for on a canvas of its own
+    /// while the files download (a canvas keeps the settings its context was made with); empty
+    /// when the page or the browser does not say.
+    static std::string PageRendererName();
+    /// Creates the WebGL2 context (multisampled or not) and makes it current; false with `error` set.
+    bool Open(std::string& error, bool multisample = true);
     /// Hands the frames to the browser and returns 0 at once; `afterFrame` runs after each frame.
     int Run(Engine& engine, const RunLimits& limits, const std::function<void(Engine&)>& afterFrame) override;
     IVec2 FramebufferSize() const override;

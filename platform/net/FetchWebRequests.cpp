@@ -39,7 +39,12 @@ void FetchWebRequests::Start(Request request) {
         attr.requestDataSize = running.Body.size();
         attr.requestHeaders = headers; // read while the request is opened, inside the call
     }
-    running.Fetch = emscripten_fetch(&attr, request.Url.c_str());
+    // A browser may fail a request inside the call; Finished then knows it by this id.
+    _startingId = request.Id;
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, request.Url.c_str());
+    _startingId = 0;
+    if (_running.find(request.Id) == _running.end()) return; // it ended inside the call
+    running.Fetch = fetch;
     if (!running.Fetch) {
         _running.erase(request.Id);
         _done.push_back({request.Id, "could not create a request", 0});
@@ -54,6 +59,7 @@ void FetchWebRequests::Finished(emscripten_fetch_t* fetch) {
     }
     auto it = std::find_if(self->_running.begin(), self->_running.end(),
                            [&](const auto& entry) { return entry.second.Fetch == fetch; });
+    if (it == self->_running.end() && self->_startingId) it = self->_running.find(self->_startingId);
     if (it != self->_running.end() && it->second.Abandoned) {
         self->_running.erase(it);
     } else if (it != self->_running.end()) {

@@ -32,6 +32,7 @@ private:
     };
     std::unordered_map<uint64_t, Running> _running; // nodes stay put, so their strings do too
     std::vector<Outcome> _done;
+    uint64_t _startingId = 0; // the request inside emscripten_fetch, if any
 };
 
 } // namespace Platform::Net

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
@@ -67,6 +68,14 @@ const int kBottomColorId = Material::PropertyToId("_BottomColor");
 const int kExponentId = Material::PropertyToId("_Exponent");
 const int kSoftnessId = Material::PropertyToId("_Softness");
 } // namespace
+
+bool GlBackend::IsSoftwareRenderer(std::string_view rendererName) {
+    std::string name(rendererName);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* word : {"swiftshader", "llvmpipe", "softpipe", "software", "basic render driver"})
+        if (name.find(word) != std::string::npos) return true;
+    return false;
+}
 
 std::unique_ptr<GlBackend> GlBackend::Create(std::string* error, int samples, bool drawToScreen) {
     std::unique_ptr<GlBackend> backend(new GlBackend());

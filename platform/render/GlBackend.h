@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace Platform::Render {
@@ -42,6 +43,10 @@ public:
                         const Mat4* viewProjection) override;
     void EndFrame() override;
     bool ReadPixels(Image& out) override;
+
+    /// A renderer name (GL_RENDERER, or WebGL's unmasked one) of a renderer that runs on the CPU,
+    /// where every pixel and sample drawn costs processor time.
+    static bool IsSoftwareRenderer(std::string_view rendererName);
 
     /// Multisampling in use (0: none).
     int Samples() const { return _samples; }

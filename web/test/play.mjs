@@ -50,6 +50,29 @@ const browser = await chromium.launch({
   args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist", "--no-sandbox",
     "--autoplay-policy=no-user-gesture-required"],
 });
+// CPU time of this browser's GPU process, in ms: a software renderer fills the pixels there, on
+// several threads, so it says what the drawing costs when the frame rate is bound by it.
+function gpuProcessMs() {
+  const parent = new Map(), gpu = [];
+  for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    try {
+      parent.set(Number(pid), Number(/PPid:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))[1]));
+      if (fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=gpu-process")) gpu.push(Number(pid));
+    } catch { /* gone, or not on Linux */ }
+  }
+  let ms = 0;
+  for (const pid of gpu) {
+    let at = pid; // only this run's browser: other browsers may run on the machine
+    while (at > 1 && at !== process.pid) at = parent.get(at) || 0;
+    if (at !== process.pid) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      ms += (Number(fields[11]) + Number(fields[12])) * 10; // clock ticks of 10 ms
+    } catch { /* gone */ }
+  }
+  return ms;
+}
 const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
 // The game's network check asks public pages. Here they fail at once, as on a machine without a
 // network, every run alike: the game keeps asking and gives up on requests still in flight.
@@ -122,16 +145,20 @@ async function boot(label) {
   await page.goto(url, { waitUntil: "load" });
   const menu = await waitFor(`the main menu (${label})`, menuShown, 120);
   const level = events.find(levelLoaded);
+  const run = events.find((e) => e.type === "run" && e.event === "start");
   const times = await page.evaluate(() => ({ files: window.ketchFilesLoadedAt, menu: window.ketchMenuAt, main: window.ketchBootMs }));
-  return { menu, level, times };
+  return { menu, level, run, times };
 }
 
 let status = 0;
 try {
   await page.goto(url.replace(/index\.html.*/, "floor.html"), { waitUntil: "load" });
   const floorEmpty = await page.evaluate(() => window.measure(false));
+  const floorGpuFrom = gpuProcessMs();
   const floorGl = await page.evaluate(() => window.measure(true));
-  console.log(`figure: floor: empty page ${floorEmpty.toFixed(1)} fps, a cleared WebGL2 canvas ${floorGl.toFixed(1)} fps`);
+  const floorGpu = (gpuProcessMs() - floorGpuFrom) / Math.max(floorGl * 3, 1);
+  console.log(`figure: floor: empty page ${floorEmpty.toFixed(1)} fps, a cleared WebGL2 canvas ${floorGl.toFixed(1)} fps ` +
+    `(GPU process ${floorGpu.toFixed(1)} ms CPU a frame)`);
 
   // First visit: a store that knows nothing but the finished tutorial.
   await page.goto(url, { waitUntil: "load" });
@@ -156,6 +183,7 @@ try {
   await waitFor("the gameplay screen", (e) => e.type === "window" && e.event === "shown" && e.name === "UIWGameplay", 30);
   await sleep(700);
   await profileStart();
+  const levelGpuFrom = gpuProcessMs(), levelEventsFrom = events.length;
   const reach = 144 * W * H / (1920 * 1080); // near full deflection of the joystick
   const end = Date.now() + 150 * 1000;
   let down = false, routeSeen = 0, lastKey = "", sameSince = Date.now();
@@ -180,6 +208,8 @@ try {
     }
     await sleep(30);
   }
+  const levelGpuMs = gpuProcessMs() - levelGpuFrom;
+  const levelFrames = events.slice(levelEventsFrom).filter((e) => e.type === "perf").reduce((s, e) => s + e.frames, 0);
   await profileStop("level");
   if (shots) await page.screenshot({ path: path.join(shots, "finish.png") });
   if (down) await touch("touchEnd");
@@ -192,8 +222,10 @@ try {
     const max = Math.max(...perf.map((e) => e.cpu_ms_max));
     const frames = perf.reduce((s, e) => s + e.frames, 0);
     const seconds = perf.reduce((s, e) => s + e.frames / e.fps, 0);
+    const run = first.run || {};
     console.log(`figure: frame CPU time in the first level ${avg.toFixed(2)} ms average, ${max.toFixed(1)} ms worst; ` +
-      `${(frames / seconds).toFixed(1)} fps over ${frames} frames`);
+      `${(frames / seconds).toFixed(1)} fps over ${frames} frames; GPU process ${(levelGpuMs / Math.max(levelFrames, 1)).toFixed(1)} ms ` +
+      `CPU a frame; ${run.samples ? `${run.samples}x multisampling` : "no multisampling"} on "${run.renderer || "?"}"`);
   }
 
   // The win is saved: the saved level comes back after a reload.
