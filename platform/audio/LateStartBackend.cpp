@@ -8,16 +8,12 @@ bool LateStartBackend::Start(std::unique_ptr<AudioBackend> device) {
     if (_started || !device) return false;
     _inner = std::move(device);
     _started = true;
-    for (auto it = _voices.begin(); it != _voices.end();) {
-        Voice& v = it->second;
-        if (!v.Loop) {
-            it = _voices.erase(it);
-            continue;
-        }
+    _voices.EraseIf([this](Voice& v) {
+        if (!v.Loop) return true;
         v.Inner = _inner->Play(v.Clip, v.Gain, true);
         if (v.Inner && v.Paused) _inner->SetPaused(v.Inner, true);
-        ++it;
-    }
+        return false;
+    });
     return true;
 }
 
@@ -26,43 +22,41 @@ VoiceId LateStartBackend::Play(const ClipPtr& clip, float gain, bool loop) {
     if (!inner) return 0;
     const VoiceId id = _next++;
     // The clip is kept only for a silent loop, which may have to start again on the device.
-    _voices[id] = {_started || !loop ? nullptr : clip, gain, loop, false, inner};
+    _voices.Add(id, {_started || !loop ? nullptr : clip, gain, loop, false, inner});
     return id;
 }
 
 void LateStartBackend::SetGain(VoiceId voice, float gain) {
-    auto it = _voices.find(voice);
-    if (it == _voices.end()) return;
-    it->second.Gain = gain;
-    if (it->second.Inner) _inner->SetGain(it->second.Inner, gain);
+    Voice* v = _voices.Find(voice);
+    if (!v) return;
+    v->Gain = gain;
+    if (v->Inner) _inner->SetGain(v->Inner, gain);
 }
 
 void LateStartBackend::SetPaused(VoiceId voice, bool paused) {
-    auto it = _voices.find(voice);
-    if (it == _voices.end()) return;
-    it->second.Paused = paused;
-    if (it->second.Inner) _inner->SetPaused(it->second.Inner, paused);
+    Voice* v = _voices.Find(voice);
+    if (!v) return;
+    v->Paused = paused;
+    if (v->Inner) _inner->SetPaused(v->Inner, paused);
 }
 
 void LateStartBackend::Stop(VoiceId voice) {
-    auto it = _voices.find(voice);
-    if (it == _voices.end()) return;
-    if (it->second.Inner) _inner->Stop(it->second.Inner);
-    _voices.erase(it);
+    Voice* v = _voices.Find(voice);
+    if (!v) return;
+    if (v->Inner) _inner->Stop(v->Inner);
+    _voices.Erase(voice);
 }
 
 bool LateStartBackend::IsPlaying(VoiceId voice) const {
-    auto it = _voices.find(voice);
-    return it != _voices.end() && it->second.Inner && _inner->IsPlaying(it->second.Inner);
+    const Voice* v = _voices.Find(voice);
+    return v && v->Inner && _inner->IsPlaying(v->Inner);
 }
 
 void LateStartBackend::Update(float seconds) {
     _inner->Update(seconds);
     // Voices that ended on their own are forgotten (a paused one is not playing, yet not ended).
-    std::erase_if(_voices, [this](const auto& entry) {
-        const Voice& v = entry.second;
-        return !v.Inner || (!v.Paused && !_inner->IsPlaying(v.Inner));
-    });
+    _voices.EraseIf(
+        [this](const Voice& v) { return !v.Inner || (!v.Paused && !_inner->IsPlaying(v.Inner)); });
 }
 
 } // namespace Platform::Audio

@@ -7,7 +7,6 @@
 #include "platform/audio/AudioBackend.h"
 
 #include <memory>
-#include <unordered_map>
 
 namespace Platform::Audio {
 
@@ -38,7 +37,7 @@ private:
     };
     std::unique_ptr<AudioBackend> _inner; // the null backend until Start
     bool _started = false;
-    std::unordered_map<VoiceId, Voice> _voices; // by our own ids, which stay valid across Start
+    VoiceTable<Voice> _voices; // by our own ids, which stay valid across Start
     VoiceId _next = 1;
 };
 
