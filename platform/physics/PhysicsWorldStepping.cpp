@@ -165,12 +165,17 @@ void PhysicsWorld::OnAnimate() {
     // Which bodies code has moved is decided before anything is written: writing a body's blended
     // pose moves the bodies nested below it (a ragdoll's limbs below its hips), and that must not
     // read as a move by code, which would leave them unblended and teleport them at the next step.
-    _movedByCode.resize(_bodies.size());
-    for (size_t i = 0; i < _bodies.size(); ++i)
-        _movedByCode[i] = _bodies[i]->GetTransform().Version() != _bodies[i]->_version;
-    for (size_t i = 0; i < _bodies.size(); ++i) { // parents before children
-        RigidBody* b = _bodies[i];
-        if (!b->_inWorld || b->_kinematic || !b->_wasAwake || _movedByCode[i]) continue;
+    // Only bodies that may be blended are asked: asking a version brings the world pose up to date,
+    // and the kinematic bodies on animated bones would pay for that twice a frame.
+    auto blended = [](const RigidBody& b) { return b._inWorld && !b._kinematic && b._wasAwake; };
+    _movedByCode.resize(_liveBodies.size());
+    for (size_t i = 0; i < _liveBodies.size(); ++i) {
+        const RigidBody& b = *_liveBodies[i];
+        _movedByCode[i] = blended(b) && b.GetTransform().Version() != b._version;
+    }
+    for (size_t i = 0; i < _liveBodies.size(); ++i) { // parents before children
+        RigidBody* b = _liveBodies[i];
+        if (!blended(*b) || _movedByCode[i]) continue;
         Vec3 p;
         Quat q;
         Access::ObjectPose(*b, p, q);
