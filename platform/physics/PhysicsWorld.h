@@ -138,7 +138,9 @@ private:
     void RemoveBodyFromWorld(RigidBody& body);
     void AddBodyToWorld(RigidBody& body);
     void SyncColliderTransform(Collider& collider);
-    void SyncBodyBeforeStep(RigidBody& body);
+    /// `step`: before a step of the simulation (not a sync for casts).
+    void SyncBodyBeforeStep(RigidBody& body, bool step);
+    void KeepKinematicAwake(RigidBody& body, bool moving, bool step);
     void WriteBodyPose(RigidBody& body, const Vec3& position, const Quat& rotation);
     void CollectTriggerPairs();
     void PurgePairs(const Collider& collider);

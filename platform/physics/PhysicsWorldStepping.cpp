@@ -82,7 +82,21 @@ void PhysicsWorld::WriteBodyPose(RigidBody& b, const Vec3& position, const Quat&
     b._writtenRotation = t.Rotation();
 }
 
-void PhysicsWorld::SyncBodyBeforeStep(RigidBody& b) {
+void PhysicsWorld::KeepKinematicAwake(RigidBody& b, bool moving, bool step) {
+    // A kinematic body code leaves where it is sleeps from its second still step on (its derived
+    // velocity is zero by then), like a static one: it no longer wakes what rests against it (a
+    // dead body on a dropped gun would never come to rest) nor costs a bounds update. It wakes
+    // before it is moved, so Bullet sweeps the move as before.
+    btRigidBody& r = *b._body;
+    if (moving) {
+        if (r.getActivationState() == ISLAND_SLEEPING) r.forceActivationState(DISABLE_DEACTIVATION);
+        b._stillSteps = 0;
+    } else if (step && b._stillSteps < 2 && ++b._stillSteps == 2) {
+        r.forceActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void PhysicsWorld::SyncBodyBeforeStep(RigidBody& b, bool step) {
     if (!b._inWorld) return;
     btRigidBody& r = *b._body;
     const int layer = b.Object().Layer();
@@ -92,6 +106,8 @@ void PhysicsWorld::SyncBodyBeforeStep(RigidBody& b) {
         AddBodyToWorld(b);
     }
     Transform& t = b.GetTransform();
+    if (b._kinematic)
+        KeepKinematicAwake(b, b._hasMovePosition || b._hasMoveRotation || t.Version() != b._version, step);
     if (b._hasMovePosition || b._hasMoveRotation) {
         Vec3 p = b._hasMovePosition ? b._movePosition : t.Position();
         Quat q = b._hasMoveRotation ? b._moveRotation : t.Rotation();
@@ -133,7 +149,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
         SyncColliderTransform(*_liveColliders[i]);
     if (_ownersDirty || !_dirtyColliders.empty() || !_dirtyBodies.empty()) SyncStructure();
     for (RigidBody* b : _liveBodies)
-        SyncBodyBeforeStep(*b);
+        SyncBodyBeforeStep(*b, true);
 
     _dynamics->stepSimulation(dt, 0, dt);
 
@@ -193,7 +209,7 @@ void PhysicsWorld::SyncTransforms() {
         SyncColliderTransform(*c);
     SyncStructure();
     for (RigidBody* b : _bodies)
-        SyncBodyBeforeStep(*b);
+        SyncBodyBeforeStep(*b, false);
 }
 
 } // namespace Platform::Physics

@@ -221,6 +221,7 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
         r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                             btCollisionObject::CF_KINEMATIC_OBJECT);
         r.forceActivationState(DISABLE_DEACTIVATION);
+        b._stillSteps = 0;
     } else {
         r.setCollisionFlags(r.getCollisionFlags() &
                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));

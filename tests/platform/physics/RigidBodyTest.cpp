@@ -152,6 +152,26 @@ TEST(RigidBodyTest, KinematicMovesSweepDynamicBodiesAside) {
     EXPECT_NEAR(s.PositionOf(pusher).y, 0.5f, 1e-4f) << "kinematic bodies ignore gravity";
 }
 
+TEST(RigidBodyTest, AStillKinematicBodyLetsWhatRestsOnItSleepAndWakesItWhenMoved) {
+    PhysicsScene s;
+    s.Floor();
+    RigidBody& block = s.BoxBody("Block", {0, 0.5f, 0});
+    block.SetKinematic(true);
+    RigidBody& crate = s.BoxBody("Crate", {0, 1.6f, 0});
+    s.rt.StepSeconds(4);
+    EXPECT_NEAR(s.PositionOf(crate).y, 1.5f, 0.03f);
+    EXPECT_TRUE(crate.IsSleeping()) << "a block that stands still must not keep it awake";
+
+    for (int i = 0; i < 30; ++i) { // lifted by code: the crate wakes and rides up
+        block.GetTransform().SetPosition(block.GetTransform().Position() + Vec3(0, 0.5f / 30.0f, 0));
+        s.rt.Step();
+    }
+    s.rt.Step(2);
+    EXPECT_FALSE(crate.IsSleeping());
+    EXPECT_NEAR(s.PositionOf(block).y, 1.0f, 1e-4f);
+    EXPECT_GT(s.PositionOf(crate).y, 1.95f) << "carried up, not left inside the block";
+}
+
 TEST(RigidBodyTest, CollidersComeAndGoWhileTheBodyLives) {
     PhysicsScene s;
     s.Floor();
