@@ -1,9 +1,12 @@
 #include "game/opponents/ESEnemyView.h"
 
+#include "framework/core/managers/Managers.h"
+#include "game/app/MCamera.h"
 #include "game/characters/HumanoidBuilder.h"
 #include "game/characters/HumanoidSkeleton.h"
 #include "game/configs/Curves.h"
 #include "game/opponents/CBot.h"
+#include "game/opponents/CEnemy.h"
 #include "game/player/CHealth.h"
 #include "game/player/CTarget.h"
 #include "game/player/CharacterView.h"
@@ -13,12 +16,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/math/MathFunctions.h"
+#include "platform/render/Frustum.h"
 #include "platform/rx/DisposableBag.h"
 #include "platform/rx/FrameStreams.h"
 #include "platform/rx/ReactiveProperty.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace Ketch::Components {
 
@@ -312,6 +317,9 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
         v->CurrentBottomPartDir = Math::RotateTowards(
             v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
             2.0f * step, 2.0f);
+        // A pose the animator left as it was (nobody sees it) is left whole: the turns follow at
+        // the next pose, from directions that kept turning meanwhile.
+        if (const Animation::Animator* anim = v->Anim.Get(); anim && !anim->PosedLastUpdate()) return;
         CharacterView::SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
         CharacterView::SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
         if (SceneObject* head = v->HeadAimTarget.Get()) {
@@ -368,6 +376,31 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
                                       if (Animation::Rig* arms = s->ArmsRig.Get())
                                           arms->Weight = combat ? 1.0f : 0.0f;
                                   }));
+}
+
+void ESEnemyView::OnSystemUpdate() {
+    // A sphere round the standing body, gun and raised arms included.
+    constexpr float kBodyCentre = 1.0f, kBodyRadius = 1.4f;
+    std::optional<Render::Frustum> view;
+    if (auto* cameras = Loomwork::Core::ManagersCore::Managers::Resolve<AppManagers::MCamera>())
+        if (const Render::Camera* camera = cameras->MainCamera(); camera && camera->IsActive())
+            view.emplace(camera->ViewProjectionMatrix());
+    for (Entity* entity : AffectedEntities()) {
+        auto* v = entity->EComponent<CEnemyView>();
+        Animation::Animator* anim = v ? v->Anim.Get() : nullptr;
+        if (!anim) continue;
+        // A fight reads the bones (the muzzles, the head, the pose a ragdoll falls from): within
+        // any gun's reach of the player, or with a target, posed every frame wherever it is.
+        const CBot* bot = entity->EComponent<CBot>();
+        const CTargeting* targeting = entity->EComponent<CTargeting>();
+        const auto* distance = entity->EComponent<Components::CDistanceToPlayer>();
+        const bool fighting = (bot && bot->CurrentBehaviorState.Value() != BehaviorState::Patrol) ||
+                              (targeting && targeting->CurrentTarget.Value()) ||
+                              (distance && distance->DistanceToPlayerSqr <= kFightReach * kFightReach);
+        const Vec3 centre = entity->GetTransform().Position() + Vec3(0.0f, kBodyCentre, 0.0f);
+        const bool seen = !view || view->IntersectsSphere(centre, kBodyRadius);
+        anim->SetPoseInterval(seen || fighting ? 1 : kUnseenPoseInterval);
+    }
 }
 
 void ESEnemyView::OnEntityUnregistered(Entity& entity) {

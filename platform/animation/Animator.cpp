@@ -346,6 +346,8 @@ void Animator::Update(float dt) {
         }
     }
 
+    _posed = _poseInterval == 1 || (++_updates + _posePhase) % uint32_t(_poseInterval) == 0;
+    if (!_posed) return;
     const size_t nb = _bones.size();
     if (_next.State >= 0) {
         Evaluate(_current, _poseA);
