@@ -93,6 +93,20 @@ double ScaledNow() {
 float CurveAt(const Math::AnimationCurve* curve, float t) {
     return curve ? curve->Evaluate(t) : std::min(t, 1.0f);
 }
+
+// The legs and the upper body turned apart about world up, to their present directions, and the
+// head's aim point over the target (or ahead of the upper body).
+void ApplyTurns(CEnemyView& v, const Transform& self) {
+    v.TurnsPending = false;
+    CharacterView::SetWorldYaw(v.BottomBodyTransform.Get(), v.CurrentBottomPartDir);
+    CharacterView::SetWorldYaw(v.UpperBodyTransform.Get(), v.CurrentUpperPartDir);
+    if (SceneObject* head = v.HeadAimTarget.Get()) {
+        const SceneObject* aim = v.AimTargetT.Get();
+        const Vec3 at = aim ? aim->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f)
+                            : self.Position() + Vec3(0.0f, kHeadHeight, 0.0f) + 5.0f * v.CurrentUpperPartDir;
+        head->GetTransform().SetPosition(at);
+    }
+}
 } // namespace
 
 struct ESEnemyView::View {
@@ -317,17 +331,13 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
         v->CurrentBottomPartDir = Math::RotateTowards(
             v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
             2.0f * step, 2.0f);
-        // A pose the animator left as it was (nobody sees it) is left whole: the turns follow at
-        // the next pose, from directions that kept turning meanwhile.
-        if (const Animation::Animator* anim = v->Anim.Get(); anim && !anim->PosedLastUpdate()) return;
-        CharacterView::SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
-        CharacterView::SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
-        if (SceneObject* head = v->HeadAimTarget.Get()) {
-            const Vec3 at = aim ? aim->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f)
-                                : s->Self->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f) +
-                                      5.0f * v->CurrentUpperPartDir;
-            head->GetTransform().SetPosition(at);
+        // A bot posed now and then (nobody sees it, nothing reads its bones) is left unturned: the
+        // turns, from directions that kept turning meanwhile, come before it is posed in full again.
+        if (const Animation::Animator* anim = v->Anim.Get(); anim && anim->PoseInterval() > 1) {
+            v->TurnsPending = true;
+            return;
         }
+        ApplyTurns(*v, s->Self->GetTransform());
     }));
 
     if (health)
@@ -400,6 +410,8 @@ void ESEnemyView::OnSystemUpdate() {
         const Vec3 centre = entity->GetTransform().Position() + Vec3(0.0f, kBodyCentre, 0.0f);
         const bool seen = !view || view->IntersectsSphere(centre, kBodyRadius);
         anim->SetPoseInterval(seen || fighting ? 1 : kUnseenPoseInterval);
+        // Back in view or in a fight: the coming pose's rigs aim from the turned body at once.
+        if (v->TurnsPending && anim->PoseInterval() == 1) ApplyTurns(*v, entity->GetTransform());
     }
 }
 

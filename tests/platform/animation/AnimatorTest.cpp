@@ -247,6 +247,25 @@ TEST(AnimatorTest, APoseIntervalWritesTheExactPoseOfItsTimeEveryFewFrames) {
     EXPECT_NEAR(ch.ArmYaw(), 90.0f * 13.0f / 60.0f, 0.05f);
 }
 
+TEST(AnimatorTest, PosesWrittenEveryFewFramesAreThoseWrittenEveryFrame) {
+    Character every, few;
+    few.animator.SetPoseInterval(4);
+    for (Character* c : {&every, &few})
+        c->animator.Play("Sweep", 0, 0.0f);
+    int compared = 0;
+    for (int f = 1; f <= 40; ++f) {
+        for (Character* c : {&every, &few}) {
+            if (f == 10) c->animator.CrossFadeInFixedTime("Ninety", 0.5f);
+            if (f == 19) c->animator.CrossFadeInFixedTime("Sweep", 0.3f); // interrupts, between poses
+            c->rt.Step();
+        }
+        if (!few.animator.PosedLastUpdate()) continue;
+        ++compared;
+        EXPECT_NEAR(few.ArmYaw(), every.ArmYaw(), 0.01f) << "frame " << f;
+    }
+    EXPECT_EQ(compared, 10);
+}
+
 TEST(AnimatorTest, BadCallsAreReportedAndChangeNothing) {
     Character ch;
     ch.rt.ClearLog();
