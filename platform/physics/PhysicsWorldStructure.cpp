@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Platform::Physics {
 
@@ -68,11 +69,14 @@ void PhysicsWorld::ResolveOwners() {
     for (Collider* c : _colliders) {
         RigidBody* owner = nullptr;
         for (const Transform* t = &c->GetTransform(); t && !owner; t = t->Parent())
-            for (auto& behaviour : t->Object().Behaviours())
-                if (auto* rb = dynamic_cast<RigidBody*>(behaviour.get()); rb && rb->_world == this) {
+            for (auto& behaviour : t->Object().Behaviours()) {
+                const Behaviour& candidate = *behaviour; // RigidBody is final: its exact type is enough
+                if (typeid(candidate) != typeid(RigidBody)) continue;
+                if (auto* rb = static_cast<RigidBody*>(behaviour.get()); rb->_world == this) {
                     owner = rb;
                     break;
                 }
+            }
         if (owner == c->_owner) continue;
         DetachCollider(*c);
         c->_owner = owner;
