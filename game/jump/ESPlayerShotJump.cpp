@@ -208,6 +208,8 @@ void ESPlayerShotJump::Land(Jumper& j) {
 }
 
 void ESPlayerShotJump::OnSystemUpdate() {
+    // The slow-motion ramps and the stage run on real time: a pause holds them where they are.
+    if (GameTime().Paused()) return;
     const float dt = GameTime().DeltaTime();
     for (Entity* entity : AffectedEntities()) {
         Jumper* j = Find(*entity);

@@ -36,9 +36,7 @@ Tasks::Task<> UIPPause::OnCreation() {
 void UIPPause::Open() {
     if (_open) return;
     _open = true;
-    Time& time = Object().GetEngine().GetTime();
-    _timeScaleBefore = time.TimeScale();
-    time.SetTimeScale(0.0f);
+    Object().GetEngine().GetTime().SetPaused(true);
     SetActive(_panel, true);
 }
 
@@ -46,7 +44,7 @@ void UIPPause::Close() {
     if (!_open) return;
     _open = false;
     SetActive(_panel, false);
-    Object().GetEngine().GetTime().SetTimeScale(_timeScaleBefore);
+    Object().GetEngine().GetTime().SetPaused(false);
 }
 
 void UIPPause::OnShowBegin() {

@@ -51,7 +51,6 @@ private:
     AppManagers::MData* _data = nullptr;
     Platform::Ref<AppManagers::MGame> _game;
     bool _open = false;
-    float _timeScaleBefore = 1.0f;
     Platform::Rx::DisposableBag _lifetime; // the icon bindings
 };
 

@@ -506,7 +506,7 @@ void Engine::Frame(float realDelta) {
     _time._frameCount++;
     _time._unscaledDelta = realDelta;
     _time._unscaledTotal += realDelta;
-    _time._delta = std::min(realDelta, Time::kMaxDeltaTime) * _time._timeScale;
+    _time._delta = _time._paused ? 0.0f : std::min(realDelta, Time::kMaxDeltaTime) * _time._timeScale;
     _time._total += _time._delta;
     Trace::SetClock(_time._frameCount, _time._unscaledTotal);
 

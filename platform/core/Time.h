@@ -30,6 +30,10 @@ public:
     float TimeScale() const { return _timeScale; }
     /// Clamped to 0..100.
     void SetTimeScale(float scale);
+    /// A paused game's scaled time stands still whatever the time scale says, and no physics step
+    /// runs; the scale set meanwhile (a slow-motion ramp, say) applies again on resuming.
+    bool Paused() const { return _paused; }
+    void SetPaused(bool paused) { _paused = paused; }
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     bool InPhysicsStep() const { return _inPhysicsStep; }
@@ -51,6 +55,7 @@ private:
     double _accumulator = 0.0;
     uint64_t _frameCount = 0;
     float _timeScale = 1.0f;
+    bool _paused = false;
     int _targetFrameRate = 60;
     bool _inPhysicsStep = false;
 };

@@ -7,10 +7,18 @@
 
 namespace Platform::Net {
 
+// Closing a fetch frees it, but the browser's transfer behind it goes on and, when it ends, writes
+// into that memory and calls back with it. So a fetch is closed only once its transfer has ended
+// (in Finished), and closed without the abort callback, which would re-enter Finished.
+static void CloseEnded(emscripten_fetch_t* fetch) {
+    fetch->__attributes.onerror = nullptr;
+    emscripten_fetch_close(fetch);
+}
+
 FetchWebRequests::~FetchWebRequests() {
     Detach();
-    for (auto& [id, running] : _running)
-        emscripten_fetch_close(running.Fetch); // aborts it; no callback follows
+    // Transfers still running are left to end on their own: they find no owner and close.
+    for (auto& [id, running] : _running) running.Fetch->userData = nullptr;
 }
 
 void FetchWebRequests::Start(Request request) {
@@ -40,9 +48,15 @@ void FetchWebRequests::Start(Request request) {
 
 void FetchWebRequests::Finished(emscripten_fetch_t* fetch) {
     auto* self = static_cast<FetchWebRequests*>(fetch->userData);
+    if (!self) {
+        CloseEnded(fetch);
+        return;
+    }
     auto it = std::find_if(self->_running.begin(), self->_running.end(),
                            [&](const auto& entry) { return entry.second.Fetch == fetch; });
-    if (it != self->_running.end()) {
+    if (it != self->_running.end() && it->second.Abandoned) {
+        self->_running.erase(it);
+    } else if (it != self->_running.end()) {
         const long code = long(fetch->status);
         std::string error;
         if (code == 0)
@@ -52,14 +66,13 @@ void FetchWebRequests::Finished(emscripten_fetch_t* fetch) {
         self->_done.push_back({it->first, std::move(error), code});
         self->_running.erase(it);
     }
-    emscripten_fetch_close(fetch);
+    CloseEnded(fetch);
 }
 
 void FetchWebRequests::Abandon(uint64_t id) {
+    // Its outcome is dropped when the transfer ends; see CloseEnded.
     auto it = _running.find(id);
-    if (it == _running.end()) return;
-    emscripten_fetch_close(it->second.Fetch);
-    _running.erase(it);
+    if (it != _running.end()) it->second.Abandoned = true;
 }
 
 void FetchWebRequests::TakeOutcomes(std::vector<Outcome>& out) {

@@ -28,6 +28,7 @@ private:
     struct Running {
         emscripten_fetch_t* Fetch = nullptr;
         std::string Body, ContentType; // the fetch reads them until it ends
+        bool Abandoned = false;        // nobody waits for it; it is dropped when it ends
     };
     std::unordered_map<uint64_t, Running> _running; // nodes stay put, so their strings do too
     std::vector<Outcome> _done;

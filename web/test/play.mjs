@@ -51,6 +51,9 @@ const browser = await chromium.launch({
     "--autoplay-policy=no-user-gesture-required"],
 });
 const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+// The game's network check asks public pages. Here they fail at once, as on a machine without a
+// network, every run alike: the game keeps asking and gives up on requests still in flight.
+await context.route(/^https?:\/\/www\.example\.(com|org)\//, (route) => route.abort("namenotresolved"));
 const page = await context.newPage();
 const cdp = await context.newCDPSession(page);
 let events = [];
@@ -62,7 +65,7 @@ page.on("console", (msg) => {
   } else if (msg.type() === "error" && !text.startsWith("Failed to load resource")) errors.push(text);
   if (process.env.KETCH_WEB_LOG) fs.appendFileSync(process.env.KETCH_WEB_LOG, `${msg.type()}: ${text}\n`);
 });
-page.on("pageerror", (e) => errors.push(String(e)));
+page.on("pageerror", (e) => errors.push(String(e.stack || e))); // the stack names the wasm functions
 
 // A CPU profile of a stretch of the run (KETCH_WEB_PROFILE=DIR, with a build that keeps function
 // names): saved for the browser's tools, and the functions that took the most time printed.

@@ -143,6 +143,36 @@ TEST_F(ShotJumpTest, StopShootingStageActsOnlyInsideTheStage) {
     EXPECT_FLOAT_EQ(Scale(), 1.0f);
 }
 
+// A pause in a ramp or in the stage holds the jump where it is, and the ramp's scale comes back.
+TEST_F(ShotJumpTest, PauseHoldsTheRampsAndTheStage) {
+    SceneObject& enemy = s.Enemy("Enemy", {0, 0, 15}).Object();
+    s.Sees(&enemy);
+    Time& time = s.rt.GetTime();
+    s.jump->ActivateShotJump.OnNext({0, 0, 1});
+    while (PhaseNow() != Phase::Slowing)
+        s.rt.Step();
+    s.rt.Step();
+    const float midRamp = Scale();
+    const Vec3 at = s.player->GetTransform().Position();
+    time.SetPaused(true);
+    s.rt.StepSeconds(2.0);
+    EXPECT_EQ(PhaseNow(), Phase::Slowing);
+    EXPECT_FLOAT_EQ(Scale(), midRamp);
+    EXPECT_EQ(time.DeltaTime(), 0.0f);
+    EXPECT_EQ(s.player->GetTransform().Position(), at);
+    time.SetPaused(false);
+    while (PhaseNow() != Phase::Stage)
+        s.rt.Step();
+    time.SetPaused(true);
+    s.rt.StepSeconds(3.0); // far past StoppedTimeDuration
+    EXPECT_EQ(PhaseNow(), Phase::Stage);
+    EXPECT_TRUE(s.jump->InShootingMode.Value());
+    time.SetPaused(false);
+    s.StepToLanding();
+    EXPECT_FALSE(s.jump->InJump.Value());
+    EXPECT_FLOAT_EQ(Scale(), 1.0f);
+}
+
 TEST_F(ShotJumpTest, TutorialStageHoldsTimeAtZeroUntilReleased) {
     SceneObject& enemy = s.Enemy("Enemy", {0, 0, 15}).Object();
     s.Sees(&enemy);
