@@ -129,6 +129,8 @@ private:
     void MarkBodyDirty(RigidBody& body);
     void SyncStructure();
     void ResolveOwners();
+    void CheckOwner(Collider& collider);
+    void CheckOwnersBelow(const Transform& t);
     void DetachCollider(Collider& collider);
     void ReleaseChild(RigidBody& owner, Collider& collider);
     void RebuildCollider(Collider& collider);
@@ -163,7 +165,8 @@ private:
     std::vector<RigidBody*> _bodies; // sorted by hierarchy depth when _bodiesUnsorted is false
     std::vector<Collider*> _dirtyColliders;
     std::vector<RigidBody*> _dirtyBodies;
-    bool _ownersDirty = false;
+    bool _ownersDirty = false;           // colliders wait in _ownerChecks
+    std::vector<Collider*> _ownerChecks; // may have another owner (repeats are harmless)
     bool _bodiesUnsorted = false;
     uint32_t _nextColliderId = 1;
 

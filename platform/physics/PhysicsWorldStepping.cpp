@@ -27,15 +27,14 @@ bool Differs(const Quat& a, const Quat& b) {
 // Stepping
 
 void PhysicsWorld::SyncColliderTransform(Collider& c) {
-    // The part of a body out of the world waits: the body is rebuilt from its colliders' poses when
-    // it comes back. (A collider moved to another parent meanwhile keeps its owner until the next
-    // change of ownership anywhere.)
-    if (c._ownerParked && !c._object) return;
     const Transform& t = c.GetTransform();
     if (t.Parent() != c._parent) {
         c._parent = t.Parent();
-        _ownersDirty = true;
+        CheckOwner(c);
     }
+    // The part of a body out of the world waits: the body is rebuilt from its colliders' poses when
+    // it comes back.
+    if (c._ownerParked && !c._object) return;
     const bool inWorld = c._object && c._object->getBroadphaseHandle();
     const int layer = c.Object().Layer();
     if (layer != c._layer) {

@@ -64,9 +64,24 @@ void PhysicsWorld::SyncStructure() {
     }
 }
 
+void PhysicsWorld::CheckOwner(Collider& c) {
+    _ownerChecks.push_back(&c);
+    _ownersDirty = true;
+}
+
+void PhysicsWorld::CheckOwnersBelow(const Transform& t) {
+    for (auto& behaviour : t.Object().Behaviours())
+        if (auto* c = dynamic_cast<Collider*>(behaviour.get()); c && c->_world == this) CheckOwner(*c);
+    for (const Transform* child : t.Children())
+        CheckOwnersBelow(*child);
+}
+
 void PhysicsWorld::ResolveOwners() {
+    // Only the colliders that may have a new owner: new ones, moved ones, those below a new body
+    // and those of a body that went (a pooled bullet's spawn must not walk every collider).
     _ownersDirty = false;
-    for (Collider* c : _colliders) {
+    for (size_t i = 0; i < _ownerChecks.size(); ++i) {
+        Collider* c = _ownerChecks[i];
         RigidBody* owner = nullptr;
         for (const Transform* t = &c->GetTransform(); t && !owner; t = t->Parent())
             for (auto& behaviour : t->Object().Behaviours()) {
@@ -86,6 +101,7 @@ void PhysicsWorld::ResolveOwners() {
         }
         MarkColliderDirty(*c);
     }
+    _ownerChecks.clear();
 }
 
 void PhysicsWorld::DetachCollider(Collider& c) {

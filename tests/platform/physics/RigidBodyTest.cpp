@@ -197,6 +197,28 @@ TEST(RigidBodyTest, CollidersComeAndGoWhileTheBodyLives) {
     EXPECT_NEAR(top.GetTransform().Position().y, 0.5f, 0.05f) << "rests on the child's box now";
 }
 
+TEST(RigidBodyTest, CollidersGoToTheNearestBodyAsBodiesComeGoAndThingsMove) {
+    PhysicsScene s;
+    RigidBody& outer = s.BoxBody("Outer", {0, 5, 0});
+    SceneObject& arm = s.Object("Arm", {1, 5, 0}, &outer.GetTransform());
+    arm.AddComponent<BoxCollider>();
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 2u);
+    RigidBody& inner = arm.AddComponent<RigidBody>(); // a nearer body below takes the arm
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 1u);
+    EXPECT_EQ(inner.Colliders().size(), 1u);
+    inner.SetEnabled(false); // and hands it back when it goes
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 2u);
+    arm.GetTransform().SetParent(nullptr); // moved out: static
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 1u);
+    arm.GetTransform().SetParent(&outer.GetTransform()); // and back
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 2u);
+}
+
 TEST(RigidBodyTest, AWaitingTriggerBecomesABodyWhenTouched) {
     PhysicsScene s;
     s.Floor();
