@@ -8,6 +8,7 @@
 #include "platform/app/WebHost.h"
 #include "platform/assets/ContentLibrary.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/LateStartBackend.h"
 #include "platform/core/DebugOptionsRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
@@ -42,6 +43,7 @@ struct WebGame {
     std::unique_ptr<DebugOverlay> overlay;
     std::unique_ptr<UI::UISystem> ui;
     std::unique_ptr<Audio::AudioSystem> audio;
+    Audio::LateStartBackend* lateAudio = nullptr; // owned by `audio`; the device comes with a touch
     std::unique_ptr<Net::FetchWebRequests> web;
     std::unique_ptr<Device::WebDevice> device;
     std::unique_ptr<FrameStartCallback> debugRequests; // debug actions asked for from the overlay
@@ -86,7 +88,11 @@ static int Start(int argc, char** argv) {
     engine.GetInput().SetScreenSize(Vec2(g.host.FramebufferSize()));
     Physics::PhysicsWorld::Of(engine).LoadSettings((kContentRoot / "project/physics.json").string());
     g.ui = std::make_unique<UI::UISystem>(engine, (kContentRoot / "fonts/DejaVuSans-Bold.ttf").string());
-    g.audio = std::make_unique<Audio::AudioSystem>(engine, Audio::AudioSystem::DefaultBackend(false));
+    // The audio device opens on the first touch (KetchStartAudio), not here: making the page's
+    // audio context is slow, and nothing can be heard before a touch anyway.
+    auto lateAudio = std::make_unique<Audio::LateStartBackend>();
+    g.lateAudio = lateAudio.get();
+    g.audio = std::make_unique<Audio::AudioSystem>(engine, std::move(lateAudio));
     g.web = std::make_unique<Net::FetchWebRequests>(engine);
     g.device = std::make_unique<Device::WebDevice>("com.ketchstudio.ketch");
     engine.SetService<Device::DeviceServices>(g.device.get());
@@ -116,6 +122,15 @@ static int Start(int argc, char** argv) {
         if (s_trace && e.GetTime().FrameCount() % 5 == 0 && route.RouteStick(e, stick))
             Trace::Write({{"type", "route"}, {"stick", {stick.x, stick.y}}});
     });
+}
+
+// Called by the page inside its first touch handler, so the new audio context may start at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void KetchStartAudio() {
+    static bool tried = false;
+    if (!s_game || !s_game->lateAudio || tried) return;
+    tried = true;
+    if (!s_game->lateAudio->Start(Audio::MakeOpenAlBackend()))
+        std::fprintf(stderr, "ketch: no audio device could be opened; playing silently\n");
 }
 
 int main(int argc, char** argv) {

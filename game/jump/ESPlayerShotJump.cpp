@@ -1,6 +1,8 @@
 #include "game/jump/ESPlayerShotJump.h"
 
 #include "framework/core/TaskExtension.h"
+#include "framework/core/managers/Managers.h"
+#include "framework/modules/pool/MPool.h"
 #include "framework/ui/UIM.h"
 #include "game/configs/Curves.h"
 #include "game/ui/UIPShotJumpScreenFx.h"
@@ -194,6 +196,11 @@ void ESPlayerShotJump::Land(Jumper& j) {
     if (auto* shooter = j.Shooter.Get()) shooter->CanShoot = true;
     jump->InShootingMode.SetValue(false);
     SetTimeScale(1.0f);
+    // Looked up at the landing: the pool may register after this system.
+    using Loomwork::Modules::Pool::MPool;
+    if (auto* fx = jump->LandingFxTemplate.Get())
+        if (MPool* pool = Loomwork::Core::ManagersCore::Managers::Resolve<MPool>())
+            pool->Spawn(*fx, movement->Object().GetTransform().Position(), Math::LookRotation(kUp, Vec3(0, 0, 1)));
     if (auto* indicators = j.Indicators.Get()) {
         indicators->ShowMI.OnNext();
         indicators->ShowHB.OnNext();

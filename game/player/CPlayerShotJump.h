@@ -5,6 +5,7 @@
 
 #include "framework/core/ecs/EntityComponent.h"
 #include "platform/assets/Fields.h"
+#include "platform/assets/References.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/rx/ReactiveProperty.h"
@@ -30,6 +31,7 @@ public:
     float ShotsInterval = 0.1f;                    // s between shots at the marks
     float NextJumpAvailableInterval = 1.0f;        // real s after a landing before the next jump
     float InvulnerabilityAfterJumpDuration = 0.5f; // s of game time after landing
+    Platform::Assets::TemplateRef<> LandingFxTemplate; // a puff where the feet touch down (pooled)
 
     Platform::Rx::ReactiveProperty<bool> InJump{false};
     Platform::Rx::ReactiveProperty<bool> InShootingMode{false};
@@ -69,7 +71,8 @@ public:
             .Field("MaxShots", &CPlayerShotJump::MaxShots)
             .Field("ShotsInterval", &CPlayerShotJump::ShotsInterval)
             .Field("NextJumpAvailableInterval", &CPlayerShotJump::NextJumpAvailableInterval)
-            .Field("InvulnerabilityAfterJumpDuration", &CPlayerShotJump::InvulnerabilityAfterJumpDuration);
+            .Field("InvulnerabilityAfterJumpDuration", &CPlayerShotJump::InvulnerabilityAfterJumpDuration)
+            .Field("LandingFxTemplate", &CPlayerShotJump::LandingFxTemplate);
     }
 
 protected:

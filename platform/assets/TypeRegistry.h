@@ -26,6 +26,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Platform::Assets {
@@ -51,16 +52,27 @@ struct TypeInfo {
     /// Throws a null T*: lets IsA test derivation without an instance.
     void (*ThrowPointer)() = nullptr;
 
-    /// Whether this type is U or derives from it (publicly, unambiguously).
+    /// Whether this type is U or derives from it (publicly, unambiguously). The throw that finds
+    /// out runs once per U: content loads ask the same few questions thousands of times, and a
+    /// throw is slow, very much so in the browser.
     template <class U> bool IsA() const {
+        const TypeId asked = TypeIdOf<U>();
+        if (asked == Id) return true;
+        for (const auto& [id, answer] : _isA)
+            if (id == asked) return answer;
+        bool answer = false;
         try {
             ThrowPointer();
         } catch (U*) {
-            return true;
+            answer = true;
         } catch (...) {
         }
-        return false;
+        _isA.emplace_back(asked, answer);
+        return answer;
     }
+
+private:
+    mutable std::vector<std::pair<TypeId, bool>> _isA; // answers of IsA so far
 };
 
 class TypeRegistry {

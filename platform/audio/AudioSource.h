@@ -21,7 +21,8 @@ public:
     bool Mute() const { return _mute; }
     void SetMute(bool mute);
 
-    /// Starts the main clip from the beginning.
+    /// Starts the main clip from the beginning; on a source that is not active yet (a child whose
+    /// parent's start asks for it), as soon as it becomes active.
     void Play();
     void Stop();
     void Pause();
@@ -45,6 +46,7 @@ private:
     float _volume = 1.0f;
     bool _mute = false;
     bool _paused = false;
+    bool _playWhenActive = false;
     VoiceId _voice = 0;
     struct OneShot {
         VoiceId Voice;

@@ -57,13 +57,18 @@ void AudioSource::Refresh() {
 
 void AudioSource::Play() {
     auto* b = Backend();
-    if (!b || !IsActive()) return;
+    if (!b) return;
+    if (!IsActive()) {
+        _playWhenActive = Clip != nullptr;
+        return;
+    }
     if (_voice) b->Stop(_voice);
     _paused = false;
     _voice = Clip ? b->Play(Clip, Gain(1.0f), Loop) : 0;
 }
 
 void AudioSource::Stop() {
+    _playWhenActive = false;
     auto* b = Backend();
     if (b && _voice) b->Stop(_voice);
     _voice = 0;
@@ -104,7 +109,9 @@ size_t AudioSource::OneShotCount() const {
 }
 
 void AudioSource::OnActivate() {
-    if (PlayOnActivate) Play();
+    const bool asked = _playWhenActive;
+    _playWhenActive = false;
+    if (PlayOnActivate || asked) Play();
 }
 
 void AudioSource::OnDeactivate() {

@@ -45,16 +45,30 @@ std::shared_ptr<AudioClip> Music() {
     // I–V–vi–IV in C major, as semitones from A4.
     const int chords[4][3] = {{-9, -5, -2}, {-2, 2, 5}, {0, 3, 7}, {-4, 0, 3}};
     const int bass[4] = {-21, -14, -12, -16};
+    // The loop is made while the game boots, so a note's three harmonics turn by a fixed rotation
+    // each sample and its decay shrinks by a fixed factor: no sine or exponential per sample
+    // (doubles keep the drift far below what 16 bits can hold).
     auto pluck = [&](float start, float freq, float length, float gain, float decay) {
         int s0 = int(start * float(rate));
         int len = int(length * float(rate));
+        const double step = 2.0 * double(kPi) * double(freq) / double(rate);
+        const double c1 = std::cos(step), s1 = std::sin(step);
+        double re1 = 1.0, im1 = 0.0; // the first harmonic as a point on the unit circle
+        double fall = 1.0;
+        const double fallStep = std::exp(-double(decay) / double(rate));
         for (int i = 0; i < len; ++i) {
             int idx = (s0 + i) % n; // wraps into the start, keeping the loop seamless
             float t = float(i) / float(rate);
-            float env = std::exp(-t * decay) * std::min(1.0f, t * 400.0f);
-            float s = std::sin(2 * kPi * freq * t) + 0.35f * std::sin(4 * kPi * freq * t) +
-                      0.12f * std::sin(6 * kPi * freq * t);
-            mix[size_t(idx)] += gain * env * s;
+            // sin 2x and sin 3x from the first harmonic's point.
+            const double im2 = 2.0 * re1 * im1;
+            const double im3 = im1 * (3.0 - 4.0 * im1 * im1);
+            const double s = im1 + 0.35 * im2 + 0.12 * im3;
+            const float env = float(fall) * std::min(1.0f, t * 400.0f);
+            mix[size_t(idx)] += gain * env * float(s);
+            const double re = re1 * c1 - im1 * s1;
+            im1 = re1 * s1 + im1 * c1;
+            re1 = re;
+            fall *= fallStep;
         }
     };
     for (int bar = 0; bar < 4; ++bar) {

@@ -33,7 +33,7 @@ public:
     /// A paused game's scaled time stands still whatever the time scale says, and no physics step
     /// runs; the scale set meanwhile (a slow-motion ramp, say) applies again on resuming.
     bool Paused() const { return _paused; }
-    void SetPaused(bool paused) { _paused = paused; }
+    void SetPaused(bool paused);
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     bool InPhysicsStep() const { return _inPhysicsStep; }
@@ -41,7 +41,7 @@ public:
     float Delta(Clock clock) const { return clock == Clock::Scaled ? DeltaTime() : UnscaledDeltaTime(); }
     double Total(Clock clock) const { return clock == Clock::Scaled ? TotalTime() : UnscaledTotalTime(); }
 
-    /// Called when the time scale changes (the trace listens).
+    /// Called when the scale time runs at changes: the scale, or 0 while paused (the trace listens).
     void (*OnTimeScaleChanged)(float) = nullptr;
 
 private:

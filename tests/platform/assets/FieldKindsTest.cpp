@@ -168,9 +168,14 @@ TEST(FieldKindsTest, RegistryNamesBasesAndIsA) {
     ASSERT_EQ(soldier->Description->Fields.size(), 2u); // the base's field first
     EXPECT_EQ(soldier->Description->Fields[0].Name, "Team");
     EXPECT_EQ(soldier->Description->BaseName, "Fixture::Unit");
-    EXPECT_TRUE(soldier->IsA<Fixture::Unit>());
-    EXPECT_TRUE(soldier->IsA<Platform::Behaviour>());
-    EXPECT_FALSE(soldier->IsA<Fixture::Health>());
+    // Asked twice over, in turn: a remembered answer belongs to the type it was asked about.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(soldier->IsA<Fixture::Soldier>());
+        EXPECT_TRUE(soldier->IsA<Fixture::Unit>());
+        EXPECT_FALSE(soldier->IsA<Fixture::Health>());
+        EXPECT_TRUE(soldier->IsA<Platform::Behaviour>());
+    }
+    EXPECT_FALSE(types.Find("Fixture::Unit")->IsA<Fixture::Soldier>());
     EXPECT_EQ(types.Find("Fixture::GameConfig")->Category, TypeCategory::ConfigAsset);
 
     std::string why;

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/LateStartBackend.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,59 @@ TEST(AudioTest, NullBackendKeepsTimeOnTheRealClock) {
     EXPECT_FALSE(source.IsPlaying());
     source.UnPause();
     EXPECT_TRUE(source.IsPlaying());
+}
+
+TEST(AudioTest, PlayAskedOfAnInactiveSourceStartsWhenItActivatesUnlessStopped) {
+    TestRuntime rt;
+    AudioSystem audio(rt.GetEngine(), MakeNullBackend());
+    auto& object = rt.Create("Music");
+    auto& source = object.AddComponent<AudioSource>();
+    source.Clip = MakeProceduralClip("music");
+    source.Loop = true;
+    for (bool stopFirst : {false, true}) {
+        object.SetActive(false);
+        source.Play();
+        if (stopFirst) source.Stop();
+        EXPECT_FALSE(source.IsPlaying());
+        object.SetActive(true);
+        EXPECT_EQ(source.IsPlaying(), !stopFirst) << "stopped first: " << stopFirst;
+    }
+}
+
+TEST(AudioTest, LateStartCarriesTheLoopOverAtItsStateAndDropsShortSounds) {
+    LateStartBackend late;
+    const ClipPtr music = MakeProceduralClip("music"), click = MakeProceduralClip("click");
+    const VoiceId loop = late.Play(music, 0.5f, true);
+    const VoiceId shot = late.Play(click, 1.0f, false);
+    const VoiceId stopped = late.Play(music, 1.0f, true);
+    late.Stop(stopped);
+    ASSERT_TRUE(loop && shot);
+    EXPECT_TRUE(late.IsPlaying(loop) && late.IsPlaying(shot));
+    late.SetGain(loop, 0.3f);
+    late.SetPaused(loop, true);
+    late.Update(1.0f); // the click ends, the paused loop stays
+    EXPECT_FALSE(late.Start(nullptr));
+    EXPECT_FALSE(late.Started());
+
+    auto device = std::make_unique<RecordingBackend>();
+    RecordingBackend* rec = device.get();
+    ASSERT_TRUE(late.Start(std::move(device)));
+    EXPECT_FALSE(late.Start(std::make_unique<RecordingBackend>()));
+    EXPECT_STREQ(late.Name(), "recording");
+    ASSERT_EQ(rec->gains.size(), 1u); // the loop alone, neither the click nor the stopped loop
+    const VoiceId onDevice = rec->gains.begin()->first;
+    EXPECT_FLOAT_EQ(rec->gains[onDevice], 0.3f);
+    EXPECT_FALSE(late.IsPlaying(loop)); // still paused, now on the device
+    EXPECT_FALSE(late.IsPlaying(shot));
+    late.SetPaused(loop, false);
+    late.SetGain(loop, 0.8f);
+    EXPECT_TRUE(late.IsPlaying(loop));
+    EXPECT_FLOAT_EQ(rec->gains[onDevice], 0.8f);
+    const VoiceId later = late.Play(click, 1.0f, false); // plays straight on the device
+    EXPECT_TRUE(later && later != loop && late.IsPlaying(later));
+    EXPECT_EQ(rec->gains.size(), 2u);
+    late.Stop(loop);
+    EXPECT_FALSE(rec->IsPlaying(onDevice));
 }
 
 TEST(AudioTest, OpenAlNullDeviceWorksWhenAvailable) {
