@@ -45,6 +45,7 @@ public:
     Platform::Vec3 TargetUpperPartDir{0.0f, 0.0f, 1.0f};
     Platform::Vec3 CurrentBottomPartDir{0.0f, 0.0f, 1.0f};
     Platform::Vec3 CurrentUpperPartDir{0.0f, 0.0f, 1.0f};
+    bool TurnsPending = false; // the body turns wait for the animator's next pose
     Platform::Rx::Subject<> PlayHitReaction;
     Platform::Rx::Subject<Platform::Animation::ClipPtr> AnimatorTransition;
     Platform::Rx::Subject<> ShowAgroIndicator;

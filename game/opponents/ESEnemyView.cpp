@@ -1,9 +1,12 @@
 #include "game/opponents/ESEnemyView.h"
 
+#include "framework/core/managers/Managers.h"
+#include "game/app/MCamera.h"
 #include "game/characters/HumanoidBuilder.h"
 #include "game/characters/HumanoidSkeleton.h"
 #include "game/configs/Curves.h"
 #include "game/opponents/CBot.h"
+#include "game/opponents/CEnemy.h"
 #include "game/player/CHealth.h"
 #include "game/player/CTarget.h"
 #include "game/player/CharacterView.h"
@@ -13,12 +16,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/math/MathFunctions.h"
+#include "platform/render/Frustum.h"
 #include "platform/rx/DisposableBag.h"
 #include "platform/rx/FrameStreams.h"
 #include "platform/rx/ReactiveProperty.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace Ketch::Components {
 
@@ -87,6 +92,20 @@ double ScaledNow() {
 
 float CurveAt(const Math::AnimationCurve* curve, float t) {
     return curve ? curve->Evaluate(t) : std::min(t, 1.0f);
+}
+
+// The legs and the upper body turned apart about world up, to their present directions, and the
+// head's aim point over the target (or ahead of the upper body).
+void ApplyTurns(CEnemyView& v, const Transform& self) {
+    v.TurnsPending = false;
+    CharacterView::SetWorldYaw(v.BottomBodyTransform.Get(), v.CurrentBottomPartDir);
+    CharacterView::SetWorldYaw(v.UpperBodyTransform.Get(), v.CurrentUpperPartDir);
+    if (SceneObject* head = v.HeadAimTarget.Get()) {
+        const SceneObject* aim = v.AimTargetT.Get();
+        const Vec3 at = aim ? aim->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f)
+                            : self.Position() + Vec3(0.0f, kHeadHeight, 0.0f) + 5.0f * v.CurrentUpperPartDir;
+        head->GetTransform().SetPosition(at);
+    }
 }
 } // namespace
 
@@ -312,14 +331,13 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
         v->CurrentBottomPartDir = Math::RotateTowards(
             v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
             2.0f * step, 2.0f);
-        CharacterView::SetWorldYaw(v->BottomBodyTransform.Get(), v->CurrentBottomPartDir);
-        CharacterView::SetWorldYaw(v->UpperBodyTransform.Get(), v->CurrentUpperPartDir);
-        if (SceneObject* head = v->HeadAimTarget.Get()) {
-            const Vec3 at = aim ? aim->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f)
-                                : s->Self->GetTransform().Position() + Vec3(0.0f, kHeadHeight, 0.0f) +
-                                      5.0f * v->CurrentUpperPartDir;
-            head->GetTransform().SetPosition(at);
+        // A bot posed now and then (nobody sees it, nothing reads its bones) is left unturned: the
+        // turns, from directions that kept turning meanwhile, come before it is posed in full again.
+        if (const Animation::Animator* anim = v->Anim.Get(); anim && anim->PoseInterval() > 1) {
+            v->TurnsPending = true;
+            return;
         }
+        ApplyTurns(*v, s->Self->GetTransform());
     }));
 
     if (health)
@@ -368,6 +386,33 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
                                       if (Animation::Rig* arms = s->ArmsRig.Get())
                                           arms->Weight = combat ? 1.0f : 0.0f;
                                   }));
+}
+
+void ESEnemyView::OnSystemUpdate() {
+    // A sphere round the standing body, gun and raised arms included.
+    constexpr float kBodyCentre = 1.0f, kBodyRadius = 1.4f;
+    std::optional<Render::Frustum> view;
+    if (auto* cameras = Loomwork::Core::ManagersCore::Managers::Resolve<AppManagers::MCamera>())
+        if (const Render::Camera* camera = cameras->MainCamera(); camera && camera->IsActive())
+            view.emplace(camera->ViewProjectionMatrix());
+    for (Entity* entity : AffectedEntities()) {
+        auto* v = entity->EComponent<CEnemyView>();
+        Animation::Animator* anim = v ? v->Anim.Get() : nullptr;
+        if (!anim) continue;
+        // A fight reads the bones (the muzzles, the head, the pose a ragdoll falls from): within
+        // any gun's reach of the player, or with a target, posed every frame wherever it is.
+        const CBot* bot = entity->EComponent<CBot>();
+        const CTargeting* targeting = entity->EComponent<CTargeting>();
+        const auto* distance = entity->EComponent<Components::CDistanceToPlayer>();
+        const bool fighting = (bot && bot->CurrentBehaviorState.Value() != BehaviorState::Patrol) ||
+                              (targeting && targeting->CurrentTarget.Value()) ||
+                              (distance && distance->DistanceToPlayerSqr <= kFightReach * kFightReach);
+        const Vec3 centre = entity->GetTransform().Position() + Vec3(0.0f, kBodyCentre, 0.0f);
+        const bool seen = !view || view->IntersectsSphere(centre, kBodyRadius);
+        anim->SetPoseInterval(seen || fighting ? 1 : kUnseenPoseInterval);
+        // Back in view or in a fight: the coming pose's rigs aim from the turned body at once.
+        if (v->TurnsPending && anim->PoseInterval() == 1) ApplyTurns(*v, entity->GetTransform());
+    }
 }
 
 void ESEnemyView::OnEntityUnregistered(Entity& entity) {

@@ -19,6 +19,13 @@ public:
 
     /// Seconds before the end of a hit reaction at which the bot goes back to its state.
     static constexpr float kHitReturnEarly = 0.2f;
+    /// Frames between poses of a patrolling bot out of the main camera's view (its clips still
+    /// run on time); a bot in view or in a fight is posed every frame.
+    static constexpr int kUnseenPoseInterval = 4;
+    /// Metres from the player within which a bot is posed every frame: a little past the player's
+    /// gun range, so a bot it shoots falls from its true pose (the bots' own guns count through
+    /// their targets).
+    static constexpr float kFightReach = 12.0f;
 
     void BindAnimatorTransitionRC(Loomwork::Core::ECS::Entity& entity);
     void BindAgroIndicator(Loomwork::Core::ECS::Entity& entity);
@@ -26,6 +33,7 @@ public:
 protected:
     Platform::Tasks::Task<> OnSystemEnable() override { co_return; }
     void OnSystemDisable() override {}
+    void OnSystemUpdate() override;
     void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
     void OnEntityUnregistered(Loomwork::Core::ECS::Entity& entity) override;
 

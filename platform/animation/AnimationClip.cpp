@@ -41,7 +41,7 @@ Quat BoneTrack::SampleRotation(float time) const {
     float t = (time - a.Time) / (b.Time - a.Time);
     // Shortest way round: keys may come from Euler angles on either side of the sign flip.
     Quat bv = glm::dot(a.Value, b.Value) < 0.0f ? -b.Value : b.Value;
-    return glm::normalize(glm::slerp(a.Value, bv, t));
+    return BlendRotation(a.Value, bv, t);
 }
 
 Vec3 BoneTrack::SamplePosition(float time) const {

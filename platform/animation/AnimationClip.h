@@ -22,6 +22,14 @@ struct PositionKey {
     Vec3 Value{0.0f};
 };
 
+/// Blend of two rotations on the short way round (`b` already on a's side): a plain normalised
+/// mix where they lie within about 11 degrees of each other, which differs from the spherical
+/// blend by under a hundredth of a degree and spares its trigonometry; spherical beyond.
+inline Quat BlendRotation(const Quat& a, const Quat& b, float t) {
+    if (glm::dot(a, b) > 0.995f) return glm::normalize(a + (b - a) * t);
+    return glm::normalize(glm::slerp(a, b, t));
+}
+
 /// The keys of one bone, found by name under the animator's object.
 struct BoneTrack {
     std::string Bone;

@@ -16,8 +16,9 @@ AnimationSystem::~AnimationSystem() {
 }
 
 void AnimationSystem::Register(Animator& animator) {
-    if (std::find(_animators.begin(), _animators.end(), &animator) == _animators.end())
-        _animators.push_back(&animator);
+    if (std::find(_animators.begin(), _animators.end(), &animator) != _animators.end()) return;
+    _animators.push_back(&animator);
+    animator.SetPosePhase(_registrations++); // animators posed every few frames take turns
 }
 
 void AnimationSystem::Unregister(Animator& animator) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Platform::Animation {
@@ -37,6 +38,7 @@ private:
     Engine& _engine;
     std::vector<Animator*> _animators;
     std::vector<RigBuilder*> _builders;
+    uint32_t _registrations = 0;
 };
 
 } // namespace Platform::Animation

@@ -254,6 +254,7 @@ void Animator::DoCrossFade(int state, float seconds, double startTime) {
     if (_next.State >= 0 || _current.State == state) {
         // Interrupting a cross-fade, or restarting the playing state: blend from the pose as it is.
         // The frozen source reports the state that dominated the pose.
+        if (_outputStale) ComputePose(); // the pose of now, also when it was not written
         _snapshot = _output;
         if (_next.State >= 0 && _fadeElapsed * 2.0f >= _fadeDuration) _current = _next;
         _current.Frozen = true;
@@ -346,6 +347,21 @@ void Animator::Update(float dt) {
         }
     }
 
+    _posed = _poseInterval == 1 || (++_updates + _posePhase) % uint32_t(_poseInterval) == 0;
+    _outputStale = !_posed;
+    if (!_posed) return;
+    ComputePose();
+    for (size_t b = 0; b < _bones.size(); ++b) {
+        Bone& bone = _bones[b];
+        if (!bone.Object) continue; // destroyed since binding
+        if (bone.Positional)
+            bone.T->SetLocalPose(_output[b].Position, _output[b].Rotation);
+        else
+            bone.T->SetLocalRotation(_output[b].Rotation);
+    }
+}
+
+void Animator::ComputePose() {
     const size_t nb = _bones.size();
     if (_next.State >= 0) {
         Evaluate(_current, _poseA);
@@ -354,21 +370,13 @@ void Animator::Update(float dt) {
         for (size_t b = 0; b < nb; ++b) {
             Quat from = _poseA[b].Rotation, to = _poseB[b].Rotation;
             if (glm::dot(from, to) < 0.0f) to = -to;
-            _output[b].Rotation = glm::normalize(glm::slerp(from, to, w));
+            _output[b].Rotation = BlendRotation(from, to, w);
             _output[b].Position = glm::mix(_poseA[b].Position, _poseB[b].Position, w);
         }
     } else {
         Evaluate(_current, _output);
     }
-
-    for (size_t b = 0; b < nb; ++b) {
-        Bone& bone = _bones[b];
-        if (!bone.Object) continue; // destroyed since binding
-        if (bone.Positional)
-            bone.T->SetLocalPose(_output[b].Position, _output[b].Rotation);
-        else
-            bone.T->SetLocalRotation(_output[b].Rotation);
-    }
+    _outputStale = false;
 }
 
 } // namespace Platform::Animation

@@ -13,6 +13,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -100,6 +102,18 @@ public:
     /// Advances `dt` game seconds and poses the bones. The animation system calls it at the
     /// animation step; tests and tools may call it directly.
     void Update(float dt);
+    /// Poses the bones only every `frames` updates (1: every one) while the clock, the states and
+    /// the cross-fades still advance at every update, so a pose, when written, is the exact one of
+    /// its time. For characters nobody sees; the phase among animators comes from SetPosePhase.
+    void SetPoseInterval(int frames) { _poseInterval = std::max(frames, 1); }
+    int PoseInterval() const { return _poseInterval; }
+    void SetPosePhase(uint32_t phase) { _posePhase = phase; }
+    /// Whether the last Update wrote the pose (rigs over this animator run only then).
+    bool PosedLastUpdate() const { return _posed; }
+    /// Whether the next Update will write the pose (at the interval as it is now).
+    bool PosesNextUpdate() const {
+        return _poseInterval == 1 || (_updates + 1 + _posePhase) % uint32_t(_poseInterval) == 0;
+    }
     /// Finds the bones again (after bones were added, renamed or re-parented).
     void Rebind();
     /// Finds the bones if that has not happened yet (it happens on activation).
@@ -139,6 +153,7 @@ private:
     float StateSpeed(int state) const;
     double SampleTime(int state, double time) const;
     void Evaluate(const Playback& playback, std::vector<Pose>& out) const;
+    void ComputePose(); // _output at the present time
     void Bind();
     AnimatorStateInfo StateInfo(const Playback& playback) const;
 
@@ -153,6 +168,11 @@ private:
 
     bool _bound = false;
     bool _registered = false;
+    int _poseInterval = 1;
+    uint32_t _posePhase = 0;
+    uint32_t _updates = 0;
+    bool _posed = true;
+    bool _outputStale = false; // _output is older than the clock (poses skipped since)
     std::vector<Bone> _bones;
     std::vector<int> _trackOf; // [state * bones + bone] -> track index in the state's clip, or -1
     std::vector<Pose> _output, _poseA, _poseB, _snapshot; // _output: the last pose written

@@ -56,7 +56,7 @@ void RigBuilder::Build() {
 bool RigBuilder::ShouldEvaluate() const {
     if (!_hasAnimator) return true;
     const Animator* animator = _animator.Get();
-    return animator && animator->IsActive();
+    return animator && animator->IsActive() && animator->PosedLastUpdate();
 }
 
 void RigBuilder::Evaluate() {

@@ -30,7 +30,8 @@ public:
     /// Collects each rig's constraints and the rest poses of the bones only the rigs move. Runs on
     /// activation; call again after changing the layers or the constraints.
     void Build();
-    /// Whether the rigs run this frame: the animator beside is active, or there is none.
+    /// Whether the rigs run this frame: the animator beside is active and posed the bones in its
+    /// last update (a pose left as it was keeps its rigs' result), or there is none.
     bool ShouldEvaluate() const;
     void Evaluate();
 

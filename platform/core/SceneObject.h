@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace Platform {
@@ -54,8 +56,15 @@ public:
     /// The first live behaviour of type T (or derived from it) on this object.
     template <class T> T* GetComponent() const {
         for (auto& b : _behaviours)
-            if (b->IsAlive())
-                if (auto* t = dynamic_cast<T*>(b.get())) return t;
+            if (b->IsAlive()) {
+                // A final type is found by its exact type, cheaper than a cast through the tree.
+                if constexpr (std::is_final_v<T>) {
+                    const Behaviour& behaviour = *b;
+                    if (typeid(behaviour) == typeid(T)) return static_cast<T*>(b.get());
+                } else if (auto* t = dynamic_cast<T*>(b.get())) {
+                    return t;
+                }
+            }
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {

@@ -129,6 +129,8 @@ private:
     void MarkBodyDirty(RigidBody& body);
     void SyncStructure();
     void ResolveOwners();
+    void CheckOwner(Collider& collider);
+    void CheckOwnersBelow(const Transform& t);
     void DetachCollider(Collider& collider);
     void ReleaseChild(RigidBody& owner, Collider& collider);
     void RebuildCollider(Collider& collider);
@@ -138,7 +140,9 @@ private:
     void RemoveBodyFromWorld(RigidBody& body);
     void AddBodyToWorld(RigidBody& body);
     void SyncColliderTransform(Collider& collider);
-    void SyncBodyBeforeStep(RigidBody& body);
+    /// `step`: before a step of the simulation (not a sync for casts).
+    void SyncBodyBeforeStep(RigidBody& body, bool step);
+    void KeepKinematicAwake(RigidBody& body, bool moving, bool step);
     void WriteBodyPose(RigidBody& body, const Vec3& position, const Quat& rotation);
     void CollectTriggerPairs();
     void PurgePairs(const Collider& collider);
@@ -161,7 +165,8 @@ private:
     std::vector<RigidBody*> _bodies; // sorted by hierarchy depth when _bodiesUnsorted is false
     std::vector<Collider*> _dirtyColliders;
     std::vector<RigidBody*> _dirtyBodies;
-    bool _ownersDirty = false;
+    bool _ownersDirty = false;           // colliders wait in _ownerChecks
+    std::vector<Collider*> _ownerChecks; // may have another owner (repeats are harmless)
     bool _bodiesUnsorted = false;
     uint32_t _nextColliderId = 1;
 

@@ -25,7 +25,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._childIndex = -1;
     c._parent = c.GetTransform().Parent();
     _colliders.push_back(&c);
-    _ownersDirty = true;
+    CheckOwner(c);
     MarkColliderDirty(c);
 }
 
@@ -38,6 +38,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c._shape.reset();
     std::erase(_colliders, &c);
     std::erase(_liveColliders, &c);
+    std::erase(_ownerChecks, &c);
     std::erase(_dirtyColliders, &c);
     c._dirty = false;
     c._world = nullptr;
@@ -66,7 +67,8 @@ void PhysicsWorld::AddBody(RigidBody& b) {
     b._children.clear();
     _bodies.push_back(&b);
     _bodiesUnsorted = true;
-    _ownersDirty = true;
+    // Only the colliders below it can take it as their owner.
+    CheckOwnersBelow(b.GetTransform());
     MarkBodyDirty(b);
 }
 
@@ -78,10 +80,10 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
         c->_ownerParked = false;
         c->_childIndex = -1;
         MarkColliderDirty(*c);
+        CheckOwner(*c); // the body above it, if any, takes it
     }
     b._attached.clear();
     b._children.clear();
-    _ownersDirty = true;
     b._body.reset();
     b._compound.reset();
     std::erase(_bodies, &b);

@@ -27,15 +27,14 @@ bool Differs(const Quat& a, const Quat& b) {
 // Stepping
 
 void PhysicsWorld::SyncColliderTransform(Collider& c) {
-    // The part of a body out of the world waits: the body is rebuilt from its colliders' poses when
-    // it comes back. (A collider moved to another parent meanwhile keeps its owner until the next
-    // change of ownership anywhere.)
-    if (c._ownerParked && !c._object) return;
     const Transform& t = c.GetTransform();
     if (t.Parent() != c._parent) {
         c._parent = t.Parent();
-        _ownersDirty = true;
+        CheckOwner(c);
     }
+    // The part of a body out of the world waits: the body is rebuilt from its colliders' poses when
+    // it comes back.
+    if (c._ownerParked && !c._object) return;
     const bool inWorld = c._object && c._object->getBroadphaseHandle();
     const int layer = c.Object().Layer();
     if (layer != c._layer) {
@@ -82,7 +81,21 @@ void PhysicsWorld::WriteBodyPose(RigidBody& b, const Vec3& position, const Quat&
     b._writtenRotation = t.Rotation();
 }
 
-void PhysicsWorld::SyncBodyBeforeStep(RigidBody& b) {
+void PhysicsWorld::KeepKinematicAwake(RigidBody& b, bool moving, bool step) {
+    // A kinematic body code leaves where it is sleeps from its second still step on (its derived
+    // velocity is zero by then), like a static one: it no longer wakes what rests against it (a
+    // dead body on a dropped gun would never come to rest) nor costs a bounds update. It wakes
+    // before it is moved, so Bullet sweeps the move as before.
+    btRigidBody& r = *b._body;
+    if (moving) {
+        if (r.getActivationState() == ISLAND_SLEEPING) r.forceActivationState(DISABLE_DEACTIVATION);
+        b._stillSteps = 0;
+    } else if (step && b._stillSteps < 2 && ++b._stillSteps == 2) {
+        r.forceActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void PhysicsWorld::SyncBodyBeforeStep(RigidBody& b, bool step) {
     if (!b._inWorld) return;
     btRigidBody& r = *b._body;
     const int layer = b.Object().Layer();
@@ -92,6 +105,8 @@ void PhysicsWorld::SyncBodyBeforeStep(RigidBody& b) {
         AddBodyToWorld(b);
     }
     Transform& t = b.GetTransform();
+    if (b._kinematic)
+        KeepKinematicAwake(b, b._hasMovePosition || b._hasMoveRotation || t.Version() != b._version, step);
     if (b._hasMovePosition || b._hasMoveRotation) {
         Vec3 p = b._hasMovePosition ? b._movePosition : t.Position();
         Quat q = b._hasMoveRotation ? b._moveRotation : t.Rotation();
@@ -133,7 +148,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
         SyncColliderTransform(*_liveColliders[i]);
     if (_ownersDirty || !_dirtyColliders.empty() || !_dirtyBodies.empty()) SyncStructure();
     for (RigidBody* b : _liveBodies)
-        SyncBodyBeforeStep(*b);
+        SyncBodyBeforeStep(*b, true);
 
     _dynamics->stepSimulation(dt, 0, dt);
 
@@ -165,12 +180,17 @@ void PhysicsWorld::OnAnimate() {
     // Which bodies code has moved is decided before anything is written: writing a body's blended
     // pose moves the bodies nested below it (a ragdoll's limbs below its hips), and that must not
     // read as a move by code, which would leave them unblended and teleport them at the next step.
-    _movedByCode.resize(_bodies.size());
-    for (size_t i = 0; i < _bodies.size(); ++i)
-        _movedByCode[i] = _bodies[i]->GetTransform().Version() != _bodies[i]->_version;
-    for (size_t i = 0; i < _bodies.size(); ++i) { // parents before children
-        RigidBody* b = _bodies[i];
-        if (!b->_inWorld || b->_kinematic || !b->_wasAwake || _movedByCode[i]) continue;
+    // Only bodies that may be blended are asked: asking a version brings the world pose up to date,
+    // and the kinematic bodies on animated bones would pay for that twice a frame.
+    auto blended = [](const RigidBody& b) { return b._inWorld && !b._kinematic && b._wasAwake; };
+    _movedByCode.resize(_liveBodies.size());
+    for (size_t i = 0; i < _liveBodies.size(); ++i) {
+        const RigidBody& b = *_liveBodies[i];
+        _movedByCode[i] = blended(b) && b.GetTransform().Version() != b._version;
+    }
+    for (size_t i = 0; i < _liveBodies.size(); ++i) { // parents before children
+        RigidBody* b = _liveBodies[i];
+        if (!blended(*b) || _movedByCode[i]) continue;
         Vec3 p;
         Quat q;
         Access::ObjectPose(*b, p, q);
@@ -188,7 +208,7 @@ void PhysicsWorld::SyncTransforms() {
         SyncColliderTransform(*c);
     SyncStructure();
     for (RigidBody* b : _bodies)
-        SyncBodyBeforeStep(*b);
+        SyncBodyBeforeStep(*b, false);
 }
 
 } // namespace Platform::Physics

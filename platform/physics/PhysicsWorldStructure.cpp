@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Platform::Physics {
 
@@ -63,16 +64,34 @@ void PhysicsWorld::SyncStructure() {
     }
 }
 
+void PhysicsWorld::CheckOwner(Collider& c) {
+    _ownerChecks.push_back(&c);
+    _ownersDirty = true;
+}
+
+void PhysicsWorld::CheckOwnersBelow(const Transform& t) {
+    for (auto& behaviour : t.Object().Behaviours())
+        if (auto* c = dynamic_cast<Collider*>(behaviour.get()); c && c->_world == this) CheckOwner(*c);
+    for (const Transform* child : t.Children())
+        CheckOwnersBelow(*child);
+}
+
 void PhysicsWorld::ResolveOwners() {
+    // Only the colliders that may have a new owner: new ones, moved ones, those below a new body
+    // and those of a body that went (a pooled bullet's spawn must not walk every collider).
     _ownersDirty = false;
-    for (Collider* c : _colliders) {
+    for (size_t i = 0; i < _ownerChecks.size(); ++i) {
+        Collider* c = _ownerChecks[i];
         RigidBody* owner = nullptr;
         for (const Transform* t = &c->GetTransform(); t && !owner; t = t->Parent())
-            for (auto& behaviour : t->Object().Behaviours())
-                if (auto* rb = dynamic_cast<RigidBody*>(behaviour.get()); rb && rb->_world == this) {
+            for (auto& behaviour : t->Object().Behaviours()) {
+                const Behaviour& candidate = *behaviour; // RigidBody is final: its exact type is enough
+                if (typeid(candidate) != typeid(RigidBody)) continue;
+                if (auto* rb = static_cast<RigidBody*>(behaviour.get()); rb->_world == this) {
                     owner = rb;
                     break;
                 }
+            }
         if (owner == c->_owner) continue;
         DetachCollider(*c);
         c->_owner = owner;
@@ -82,6 +101,7 @@ void PhysicsWorld::ResolveOwners() {
         }
         MarkColliderDirty(*c);
     }
+    _ownerChecks.clear();
 }
 
 void PhysicsWorld::DetachCollider(Collider& c) {
@@ -221,6 +241,7 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
         r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                             btCollisionObject::CF_KINEMATIC_OBJECT);
         r.forceActivationState(DISABLE_DEACTIVATION);
+        b._stillSteps = 0;
     } else {
         r.setCollisionFlags(r.getCollisionFlags() &
                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));

@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/BlobShadow.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullBackend.h"
@@ -28,29 +29,6 @@ uint64_t MaterialKey(const Material& material, const Texture* texture) {
            (texture ? texture->Id() & 0xFFFFFFFFu : 0u);
 }
 
-// The six clip planes of a view-projection matrix; a box is culled only when it lies wholly
-// outside one of them.
-struct Frustum {
-    Vec4 Planes[6];
-    explicit Frustum(const Mat4& m) {
-        Vec4 rows[4];
-        for (int i = 0; i < 4; ++i)
-            rows[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-        for (int i = 0; i < 3; ++i) {
-            Planes[2 * i] = rows[3] + rows[i];
-            Planes[2 * i + 1] = rows[3] - rows[i];
-        }
-        for (auto& p : Planes)
-            p /= std::max(glm::length(Vec3(p)), 1e-12f);
-    }
-    bool Intersects(const Bounds& b) const {
-        for (const auto& p : Planes) {
-            Vec3 n(p);
-            if (glm::dot(n, b.Center) + p.w + glm::dot(glm::abs(n), b.Extents) < 0.0f) return false;
-        }
-        return true;
-    }
-};
 } // namespace
 
 Renderer::Renderer(Engine& engine, std::unique_ptr<RenderBackend> backend)

@@ -19,7 +19,7 @@ enum class RenderMode { ScreenSpace, WorldSpace };
 /// layout keeps its size on the short side from tall portrait phones to landscape windows.
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, MatchSmallerSide };
 
-class Canvas : public Behaviour {
+class Canvas final : public Behaviour {
 public:
     RenderMode Mode = RenderMode::ScreenSpace;
     int SortingOrder = 0;
@@ -40,7 +40,7 @@ public:
     void OnDeactivate() override;
 };
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup final : public Behaviour {
 public:
     float Alpha = 1.0f;
     bool Interactable = true;
@@ -48,6 +48,6 @@ public:
     bool IgnoreParentGroups = false;
 };
 
-class GraphicRaycaster : public Behaviour {};
+class GraphicRaycaster final : public Behaviour {};
 
 } // namespace Platform::UI

@@ -21,7 +21,7 @@ struct UIRect {
     friend bool operator==(const UIRect&, const UIRect&) = default;
 };
 
-class RectTransform : public Behaviour {
+class RectTransform final : public Behaviour {
 public:
     Vec2 AnchorMin{0.5f};
     Vec2 AnchorMax{0.5f};

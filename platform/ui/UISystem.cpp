@@ -195,6 +195,8 @@ void UISystem::Build(bool meshes) {
     for (size_t i = 0; i < _rootCount; ++i) {
         RootState& root = _roots[i];
         root.Hits.clear();
+        // World-space canvases are never hit-tested: without a drawing they need nothing more.
+        if (!meshes && root.Root->Mode == RenderMode::WorldSpace) continue;
         UIMesh* mesh = nullptr;
         if (meshes) {
             CanvasDraw& d = _draws[i];

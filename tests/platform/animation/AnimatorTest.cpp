@@ -222,6 +222,50 @@ TEST(AnimatorTest, RunsBeforeTheLateTickOnGameTimeAndADisabledAnimatorLeavesBone
     EXPECT_GT(ch.ArmYaw(), 60.0f); // picks up where it stopped
 }
 
+TEST(AnimatorTest, APoseIntervalWritesTheExactPoseOfItsTimeEveryFewFrames) {
+    Character ch;
+    ch.animator.Play("Sweep", 0, 0.0f); // 0 to 90 degrees over 1 s
+    ch.animator.SetPoseInterval(3);
+    int posed = 0;
+    float last = ch.ArmYaw();
+    for (int f = 1; f <= 12; ++f) {
+        ch.rt.Step();
+        const float t = ch.animator.GetCurrentAnimatorStateInfo().NormalizedTime;
+        EXPECT_NEAR(t, f / 60.0f, 1e-4f) << "frame " << f; // the clock runs every frame
+        if (ch.animator.PosedLastUpdate()) {
+            ++posed;
+            EXPECT_NEAR(ch.ArmYaw(), 90.0f * t, 0.05f) << "frame " << f;
+        } else {
+            EXPECT_FLOAT_EQ(ch.ArmYaw(), last) << "frame " << f;
+        }
+        last = ch.ArmYaw();
+    }
+    EXPECT_EQ(posed, 4);
+    ch.animator.SetPoseInterval(1); // seen again: posed at once
+    ch.rt.Step();
+    EXPECT_TRUE(ch.animator.PosedLastUpdate());
+    EXPECT_NEAR(ch.ArmYaw(), 90.0f * 13.0f / 60.0f, 0.05f);
+}
+
+TEST(AnimatorTest, PosesWrittenEveryFewFramesAreThoseWrittenEveryFrame) {
+    Character every, few;
+    few.animator.SetPoseInterval(4);
+    for (Character* c : {&every, &few})
+        c->animator.Play("Sweep", 0, 0.0f);
+    int compared = 0;
+    for (int f = 1; f <= 40; ++f) {
+        for (Character* c : {&every, &few}) {
+            if (f == 10) c->animator.CrossFadeInFixedTime("Ninety", 0.5f);
+            if (f == 19) c->animator.CrossFadeInFixedTime("Sweep", 0.3f); // interrupts, between poses
+            c->rt.Step();
+        }
+        if (!few.animator.PosedLastUpdate()) continue;
+        ++compared;
+        EXPECT_NEAR(few.ArmYaw(), every.ArmYaw(), 0.01f) << "frame " << f;
+    }
+    EXPECT_EQ(compared, 10);
+}
+
 TEST(AnimatorTest, BadCallsAreReportedAndChangeNothing) {
     Character ch;
     ch.rt.ClearLog();

@@ -120,6 +120,18 @@ TEST(RigTest, SourcesAreWeightedAndLimitsOffsetsAndAxesApply) {
     }
 }
 
+TEST(RigTest, AnAnimatorPosingEveryFewFramesKeepsItsRigsResultBetweenPoses) {
+    // Run over a pose left as it was, a half-weight aim would creep on towards its target.
+    AimSetup s(true);
+    s.aim->Weight = 0.5f;
+    s.rt.Step(); // posed once
+    s.animator->SetPoseInterval(3);
+    for (int frame = 0; frame < 7; ++frame) {
+        s.rt.Step();
+        EXPECT_NEAR(s.HeadYaw(), 55.0f, 0.05f) << "frame " << frame;
+    }
+}
+
 TEST(RigTest, RigsRunAfterTheAnimatorAndStopWithIt) {
     AimSetup s(true);
     struct Probe : Behaviour {

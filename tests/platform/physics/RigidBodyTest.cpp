@@ -152,6 +152,26 @@ TEST(RigidBodyTest, KinematicMovesSweepDynamicBodiesAside) {
     EXPECT_NEAR(s.PositionOf(pusher).y, 0.5f, 1e-4f) << "kinematic bodies ignore gravity";
 }
 
+TEST(RigidBodyTest, AStillKinematicBodyLetsWhatRestsOnItSleepAndWakesItWhenMoved) {
+    PhysicsScene s;
+    s.Floor();
+    RigidBody& block = s.BoxBody("Block", {0, 0.5f, 0});
+    block.SetKinematic(true);
+    RigidBody& crate = s.BoxBody("Crate", {0, 1.6f, 0});
+    s.rt.StepSeconds(4);
+    EXPECT_NEAR(s.PositionOf(crate).y, 1.5f, 0.03f);
+    EXPECT_TRUE(crate.IsSleeping()) << "a block that stands still must not keep it awake";
+
+    for (int i = 0; i < 30; ++i) { // lifted by code: the crate wakes and rides up
+        block.GetTransform().SetPosition(block.GetTransform().Position() + Vec3(0, 0.5f / 30.0f, 0));
+        s.rt.Step();
+    }
+    s.rt.Step(2);
+    EXPECT_FALSE(crate.IsSleeping());
+    EXPECT_NEAR(s.PositionOf(block).y, 1.0f, 1e-4f);
+    EXPECT_GT(s.PositionOf(crate).y, 1.95f) << "carried up, not left inside the block";
+}
+
 TEST(RigidBodyTest, CollidersComeAndGoWhileTheBodyLives) {
     PhysicsScene s;
     s.Floor();
@@ -175,6 +195,28 @@ TEST(RigidBodyTest, CollidersComeAndGoWhileTheBodyLives) {
     s.rt.StepSeconds(2);
     EXPECT_EQ(body.Colliders().size(), 1u);
     EXPECT_NEAR(top.GetTransform().Position().y, 0.5f, 0.05f) << "rests on the child's box now";
+}
+
+TEST(RigidBodyTest, CollidersGoToTheNearestBodyAsBodiesComeGoAndThingsMove) {
+    PhysicsScene s;
+    RigidBody& outer = s.BoxBody("Outer", {0, 5, 0});
+    SceneObject& arm = s.Object("Arm", {1, 5, 0}, &outer.GetTransform());
+    arm.AddComponent<BoxCollider>();
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 2u);
+    RigidBody& inner = arm.AddComponent<RigidBody>(); // a nearer body below takes the arm
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 1u);
+    EXPECT_EQ(inner.Colliders().size(), 1u);
+    inner.SetEnabled(false); // and hands it back when it goes
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 2u);
+    arm.GetTransform().SetParent(nullptr); // moved out: static
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 1u);
+    arm.GetTransform().SetParent(&outer.GetTransform()); // and back
+    s.rt.Step(2);
+    EXPECT_EQ(outer.Colliders().size(), 2u);
 }
 
 TEST(RigidBodyTest, AWaitingTriggerBecomesABodyWhenTouched) {
