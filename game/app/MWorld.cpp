@@ -14,6 +14,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticMeshMerge.h"
 #include "platform/tasks/Awaitables.h"
 
 namespace Ketch::AppManagers {
@@ -35,6 +38,23 @@ const Assets::ObjectTemplate* MWorld::GetLevel(int levelIndex, LevelAnalyticsDat
     int p = ChooseLevelPosition(*levels, levelIndex, analytics);
     return levels->Levels[size_t(p)].Get();
 }
+
+namespace {
+// The level's "Geometry" children are its fixed floors, ramps and walls; anything under a rigid
+// body may move, so it stays a renderer of its own.
+void MergeLevelGeometry(SceneObject& level) {
+    for (Transform* child : level.GetTransform().Children()) {
+        if (child->Object().Name() != "Geometry") continue;
+        auto counts = Render::MergeStaticMeshes(child->Object(), [](const Render::MeshRenderer& r) {
+            for (const Transform* t = &r.GetTransform(); t; t = t->Parent())
+                if (t->Object().GetComponent<Physics::RigidBody>()) return false;
+            return true;
+        });
+        Trace::Write(
+            {{"type", "render"}, {"event", "merged"}, {"parts", counts.Parts}, {"meshes", counts.Meshes}});
+    }
+}
+} // namespace
 
 Tasks::Task<> MWorld::UnloadLevel() {
     LevelLoaded.SetValue(false);
@@ -65,6 +85,7 @@ Tasks::Task<> MWorld::LoadLevel() {
     const Vec3 spawn = _config->Levels()->LevelSpawnPosition;
     SceneObject& instance = level->Instantiate(engine, spawn, kIdentityRotation);
     _currentLevel = Ref<SceneObject>(instance);
+    MergeLevelGeometry(instance);
     auto* data = instance.GetComponent<LevelData>();
     CurrentLevel.SetValue(data);
     Trace::Write({{"type", "level"},

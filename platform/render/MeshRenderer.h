@@ -34,6 +34,8 @@ public:
 
     /// Blob shadows of other objects may land on this mesh's top.
     bool ReceivesBlobShadows = true;
+    /// Drawn as part of a merged static mesh (MergeStaticMeshes): still listed, not drawn alone.
+    bool DrawnMerged = false;
 
     /// From content: a shared primitive (sized by the object's scale) and a flat lit colour, taken
     /// on activation where code has set no mesh or material.

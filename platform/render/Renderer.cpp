@@ -193,9 +193,12 @@ void Renderer::CollectMeshes(const Camera& camera, const Mat4& viewProjection) {
         const Mesh* mesh = r.GetMesh().get();
         const Material* material = r.GetMaterial().get();
         if (!mesh || !material || mesh->Indices().empty()) continue;
+        const bool groundOnly = r.DrawnMerged;
+        if (groundOnly && !(wantGround && r.ReceivesBlobShadows)) continue;
         const Transform& t = r.GetTransform();
         const Bounds box = mesh->LocalBounds().Transformed(t.LocalToWorld());
         if (wantGround && r.ReceivesBlobShadows) _ground.push_back({box, &t});
+        if (groundOnly) continue;
         if (!(camera.CullingMask & (1u << (uint32_t(r.Object().Layer()) & 31u)))) continue;
         if (!frustum.Intersects(box)) {
             ++_stats.CulledMeshes;

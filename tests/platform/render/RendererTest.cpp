@@ -5,10 +5,13 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/StaticMeshMerge.h"
 #include "platform/render/TrailRenderer.h"
 #include "tests/support/TestRuntime.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace Platform;
 using namespace Platform::Render;
@@ -96,8 +99,8 @@ protected:
         return o.AddComponent<Camera>();
     }
     SceneObject& AddBox(const Vec3& position, const std::shared_ptr<Material>& material,
-                        const Vec3& size = Vec3(1)) {
-        SceneObject& o = _rt.Create("Box");
+                        const Vec3& size = Vec3(1), Transform* parent = nullptr) {
+        SceneObject& o = _rt.Create("Box", parent);
         o.GetTransform().SetPosition(position);
         o.GetTransform().SetLocalScale(size);
         o.AddComponent<MeshRenderer>(Mesh::Shared(Primitive::Box), material);
@@ -287,6 +290,89 @@ TEST_F(RendererTest, BlobShadowLiesOnTheGroundBelowAndFadesWithHeight) {
     walker.GetTransform().SetPosition({0, -3, 0});
     for (const auto& v : shadowQuad())
         EXPECT_NEAR(v.Position.y, -2.98f, 1e-4f);
+}
+
+TEST_F(RendererTest, MergedStaticMeshesDrawOncePerMaterialWithTheSameWorldTriangles) {
+    AddCamera({0, 10, -15}, {0, 0, 5});
+    SceneObject& level = _rt.Create("Geometry");
+    level.GetTransform().SetPosition({1, 2, 3}); // the parts' space is not the world's (boxes go by world)
+    Transform* root = &level.GetTransform();
+    auto floor = Material::Create(Shader::Lit(), "Floor");
+    auto wall = Material::Create(Shader::Lit(), "Wall");
+    auto glass = Material::Create(Shader::UnlitTransparent(), "Glass");
+    AddBox({0, -0.5f, 0}, floor, {20, 1, 20}, root);                  // top at 0
+    SceneObject& step = AddBox({3, 0.5f, 0}, floor, {2, 1, 2}, root); // top at 1
+    step.GetTransform().SetRotation(glm::angleAxis(0.3f, kUp));
+    AddBox({-4, 1, 0}, wall, {-1, 2, 3}, root); // mirrored: its winding must be turned back
+    AddBox({4, 1, 0}, wall, {1, 2, 3}, root);
+    AddBox({0, 1, 4}, wall, Vec3(1), root).SetLayer(4); // another layer: its own mesh or none
+    AddBox({0, 1, 6}, glass, Vec3(1), root);
+    AddBox({0, 1, 8}, floor, Vec3(1), root);
+    SceneObject& mover = AddBox({2, 1, 8}, floor, Vec3(1), root);
+    mover.SetName("Mover");
+
+    // Each part's triangles in the world, with its outward normals.
+    struct Triangle {
+        Vec3 A, B, C, Normal;
+    };
+    auto worldTriangles = [](const Mesh& mesh, const Mat4& m, std::vector<Triangle>& out) {
+        const auto& v = mesh.Vertices();
+        const auto& i = mesh.Indices();
+        for (size_t k = 0; k + 2 < i.size(); k += 3)
+            out.push_back({Vec3(m * Vec4(v[i[k]].Position, 1)), Vec3(m * Vec4(v[i[k + 1]].Position, 1)),
+                           Vec3(m * Vec4(v[i[k + 2]].Position, 1)), v[i[k]].Normal});
+    };
+    std::map<const Material*, std::vector<Triangle>> expected;
+    for (Transform* child : root->Children()) {
+        auto* r = child->Object().GetComponent<MeshRenderer>();
+        if (child->Object().Layer() == 0 && r->GetMaterial() != glass && child->Object().Name() != "Mover")
+            worldTriangles(*r->GetMesh(), child->LocalToWorld(), expected[r->GetMaterial().get()]);
+    }
+
+    auto isStatic = [](const MeshRenderer& r) { return r.Object().Name() != "Mover"; };
+    const MergeCounts counts = MergeStaticMeshes(level, isStatic);
+    EXPECT_EQ(counts.Meshes, 2u); // floor and wall on layer 0; the lone layer-4 wall stays itself
+    EXPECT_EQ(counts.Parts, 5u);
+    EXPECT_EQ(MergeStaticMeshes(level, isStatic).Meshes, 0u) << "merging twice adds nothing";
+    floor->SetColor(Material::MainColorId(), Color(0.2f, 0.4f, 0.6f, 1.0f)); // a colour scheme's change
+    _rt.Step();
+
+    // Floor, wall, the layer-4 wall, the mover and the glass: one draw each, one instance each.
+    ASSERT_EQ(_backend->Meshes.size(), 5u);
+    for (const auto& d : _backend->Meshes)
+        EXPECT_EQ(d.Count, 1u);
+    EXPECT_EQ(_renderer->Stats().MeshInstances, 5u);
+    std::vector<MeshRenderer*> renderers;
+    level.GetComponentsInChildren<MeshRenderer>(renderers);
+    for (const MeshRenderer* r : renderers) {
+        if (r->GetMesh()->Name().rfind("Merged", 0) != 0) continue;
+        const Material* material = r->GetMaterial().get();
+        EXPECT_TRUE(material == floor.get() || material == wall.get()) << "the parts' own material object";
+        std::vector<Triangle> got;
+        worldTriangles(*r->GetMesh(), r->GetTransform().LocalToWorld(), got);
+        const auto& want = expected[material];
+        ASSERT_EQ(got.size(), want.size()) << r->GetMesh()->Name();
+        for (size_t k = 0; k < got.size(); ++k) {
+            auto near = [](const Vec3& a, const Vec3& b) { return glm::distance(a, b) < 1e-4f; };
+            // The same corners; a mirrored part's come with two of them swapped.
+            EXPECT_TRUE(near(got[k].A, want[k].A) &&
+                        ((near(got[k].B, want[k].B) && near(got[k].C, want[k].C)) ||
+                         (near(got[k].B, want[k].C) && near(got[k].C, want[k].B))))
+                << "triangle " << k;
+            const Vec3 face = glm::cross(got[k].B - got[k].A, got[k].C - got[k].A);
+            EXPECT_GT(glm::dot(face, got[k].Normal), 0.0f) << "triangle " << k << " faces outwards";
+        }
+    }
+
+    // Blob shadows still find each part's own top, not the merged mesh's bounds.
+    SceneObject& walker = _rt.Create("Walker");
+    walker.AddComponent<BlobShadow>();
+    walker.GetTransform().SetPosition({3, 1, 0}); // on the step, below the merged floor's top
+    _rt.Step();
+    const auto quad = _backend->VerticesOf(ShaderKind::BlobShadow);
+    ASSERT_EQ(quad.size(), 6u);
+    for (const auto& v : quad)
+        EXPECT_NEAR(v.Position.y, 1.02f, 1e-4f);
 }
 
 TEST_F(RendererTest, SpritesAndTrailsBuildCameraFacingGeometry) {
