@@ -15,6 +15,19 @@ template <class Key> size_t KeyBefore(const std::vector<Key>& keys, float time) 
     return it == keys.begin() ? 0 : size_t(it - keys.begin()) - 1;
 }
 
+// The same index as KeyBefore, checking the hinted key and the one after it first.
+template <class Key> size_t KeyBefore(const std::vector<Key>& keys, float time, uint32_t& hint) {
+    const size_t n = keys.size();
+    for (size_t i = hint; i < n && i <= size_t(hint) + 1; ++i)
+        if (keys[i].Time <= time && (i + 1 == n || time < keys[i + 1].Time)) {
+            hint = uint32_t(i);
+            return i;
+        }
+    const size_t i = KeyBefore(keys, time);
+    hint = uint32_t(i);
+    return i;
+}
+
 template <class Key, class Value> void InsertKey(std::vector<Key>& keys, float time, const Value& value) {
     auto it =
         std::lower_bound(keys.begin(), keys.end(), time, [](const Key& k, float t) { return k.Time < t; });
@@ -32,26 +45,46 @@ template <class Key> bool Sorted(const std::vector<Key>& keys) {
 
 } // namespace
 
-Quat BoneTrack::SampleRotation(float time) const {
-    if (Rotations.empty()) return kIdentityRotation;
-    size_t i = KeyBefore(Rotations, time);
-    const RotationKey& a = Rotations[i];
-    if (i + 1 >= Rotations.size() || time <= a.Time) return a.Value;
-    const RotationKey& b = Rotations[i + 1];
+namespace {
+
+Quat RotationAt(const std::vector<RotationKey>& keys, size_t i, float time) {
+    const RotationKey& a = keys[i];
+    if (i + 1 >= keys.size() || time <= a.Time) return a.Value;
+    const RotationKey& b = keys[i + 1];
     float t = (time - a.Time) / (b.Time - a.Time);
     // Shortest way round: keys may come from Euler angles on either side of the sign flip.
     Quat bv = glm::dot(a.Value, b.Value) < 0.0f ? -b.Value : b.Value;
     return BlendRotation(a.Value, bv, t);
 }
 
-Vec3 BoneTrack::SamplePosition(float time) const {
-    if (Positions.empty()) return Vec3(0.0f);
-    size_t i = KeyBefore(Positions, time);
-    const PositionKey& a = Positions[i];
-    if (i + 1 >= Positions.size() || time <= a.Time) return a.Value;
-    const PositionKey& b = Positions[i + 1];
+Vec3 PositionAt(const std::vector<PositionKey>& keys, size_t i, float time) {
+    const PositionKey& a = keys[i];
+    if (i + 1 >= keys.size() || time <= a.Time) return a.Value;
+    const PositionKey& b = keys[i + 1];
     float t = (time - a.Time) / (b.Time - a.Time);
     return a.Value + (b.Value - a.Value) * t;
+}
+
+} // namespace
+
+Quat BoneTrack::SampleRotation(float time) const {
+    if (Rotations.empty()) return kIdentityRotation;
+    return RotationAt(Rotations, KeyBefore(Rotations, time), time);
+}
+
+Quat BoneTrack::SampleRotation(float time, uint32_t& hint) const {
+    if (Rotations.empty()) return kIdentityRotation;
+    return RotationAt(Rotations, KeyBefore(Rotations, time, hint), time);
+}
+
+Vec3 BoneTrack::SamplePosition(float time) const {
+    if (Positions.empty()) return Vec3(0.0f);
+    return PositionAt(Positions, KeyBefore(Positions, time), time);
+}
+
+Vec3 BoneTrack::SamplePosition(float time, uint32_t& hint) const {
+    if (Positions.empty()) return Vec3(0.0f);
+    return PositionAt(Positions, KeyBefore(Positions, time, hint), time);
 }
 
 const BoneTrack* AnimationClip::FindTrack(std::string_view bone) const {

@@ -6,6 +6,7 @@
 
 #include "platform/math/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ struct BoneTrack {
 
     Quat SampleRotation(float time) const;
     Vec3 SamplePosition(float time) const;
+    // As above, starting the key search at `hint` (the key found last time) and leaving the key
+    // found there: time mostly moves on by less than a key, so the search is one or two compares.
+    Quat SampleRotation(float time, uint32_t& hint) const;
+    Vec3 SamplePosition(float time, uint32_t& hint) const;
 };
 
 class AnimationClip {

@@ -309,7 +309,7 @@ std::span<const AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) c
 // ---------------------------------------------------------------------------------------------
 // Playing
 
-void Animator::Evaluate(const Playback& p, std::vector<Pose>& out) const {
+void Animator::Evaluate(const Playback& p, std::vector<Pose>& out, std::vector<KeyHints>& hints) const {
     if (p.Frozen) {
         out = _snapshot;
         return;
@@ -319,6 +319,7 @@ void Animator::Evaluate(const Playback& p, std::vector<Pose>& out) const {
     const auto& tracks = state.Clip->Tracks;
     const float t = float(SampleTime(p.State, p.Time));
     const int* map = _trackOf.data() + size_t(p.State) * nb;
+    hints.resize(nb);
     for (size_t b = 0; b < nb; ++b) {
         const Bone& bone = _bones[b];
         Pose& pose = out[b];
@@ -326,8 +327,8 @@ void Animator::Evaluate(const Playback& p, std::vector<Pose>& out) const {
         pose.Position = bone.RestPosition;
         if (map[b] < 0) continue;
         const BoneTrack& track = tracks[size_t(map[b])];
-        if (!track.Rotations.empty()) pose.Rotation = track.SampleRotation(t);
-        if (!track.Positions.empty()) pose.Position = track.SamplePosition(t);
+        if (!track.Rotations.empty()) pose.Rotation = track.SampleRotation(t, hints[b].Rotation);
+        if (!track.Positions.empty()) pose.Position = track.SamplePosition(t, hints[b].Position);
     }
 }
 
@@ -364,8 +365,8 @@ void Animator::Update(float dt) {
 void Animator::ComputePose() {
     const size_t nb = _bones.size();
     if (_next.State >= 0) {
-        Evaluate(_current, _poseA);
-        Evaluate(_next, _poseB);
+        Evaluate(_current, _poseA, _hintsCurrent);
+        Evaluate(_next, _poseB, _hintsNext);
         const float w = std::clamp(_fadeElapsed / _fadeDuration, 0.0f, 1.0f);
         for (size_t b = 0; b < nb; ++b) {
             Quat from = _poseA[b].Rotation, to = _poseB[b].Rotation;
@@ -374,7 +375,7 @@ void Animator::ComputePose() {
             _output[b].Position = glm::mix(_poseA[b].Position, _poseB[b].Position, w);
         }
     } else {
-        Evaluate(_current, _output);
+        Evaluate(_current, _output, _hintsCurrent);
     }
     _outputStale = false;
 }

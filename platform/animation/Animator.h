@@ -152,7 +152,10 @@ private:
     void DoCrossFade(int state, float seconds, double startTime);
     float StateSpeed(int state) const;
     double SampleTime(int state, double time) const;
-    void Evaluate(const Playback& playback, std::vector<Pose>& out) const;
+    struct KeyHints {
+        uint32_t Rotation = 0, Position = 0;
+    };
+    void Evaluate(const Playback& playback, std::vector<Pose>& out, std::vector<KeyHints>& hints) const;
     void ComputePose(); // _output at the present time
     void Bind();
     AnimatorStateInfo StateInfo(const Playback& playback) const;
@@ -176,6 +179,8 @@ private:
     std::vector<Bone> _bones;
     std::vector<int> _trackOf; // [state * bones + bone] -> track index in the state's clip, or -1
     std::vector<Pose> _output, _poseA, _poseB, _snapshot; // _output: the last pose written
+    // Per bone, the keys found last for the current and the next playback (only a head start).
+    std::vector<KeyHints> _hintsCurrent, _hintsNext;
     mutable AnimatorClipInfo _currentInfo, _nextInfo;
 };
 

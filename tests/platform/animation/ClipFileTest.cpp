@@ -73,6 +73,27 @@ TEST(ClipFileTest, ClipsSurviveTheirFileFormAndSampleBetweenKeys) {
     EXPECT_NEAR(back->FindTrack("Hips")->SamplePosition(9.0f).y, 1.1f, 1e-5f);
 }
 
+// The animator samples with the key found last frame as a head start; whatever way time moves
+// (on, back, by more than a key, off either end) it must find the key a full search finds.
+TEST(ClipFileTest, HintedSamplingFindsTheKeysAFullSearchFinds) {
+    BoneTrack track;
+    const float times[] = {0.0f, 0.1f, 0.25f, 0.5f, 0.55f, 1.0f};
+    for (size_t i = 0; i < std::size(times); ++i) {
+        track.Rotations.push_back({times[i], glm::angleAxis(float(i) * 0.7f, glm::vec3(0, 1, 0))});
+        track.Positions.push_back({times[i], glm::vec3(float(i), float(i * i), 0.0f)});
+    }
+    uint32_t rot = 0, pos = 0;
+    const float walk[] = {-0.5f, 0.0f, 0.05f, 0.1f, 0.12f, 0.3f, 0.52f, 0.54f, 0.9f, 1.0f, 3.0f,
+                          0.2f,  0.0f, 0.6f,  0.55f, -1.0f, 0.99f, 0.26f, 0.25f};
+    for (float t : walk) {
+        const Quat a = track.SampleRotation(t), b = track.SampleRotation(t, rot);
+        EXPECT_EQ(glm::vec4(a.x, a.y, a.z, a.w), glm::vec4(b.x, b.y, b.z, b.w)) << "t " << t;
+        EXPECT_EQ(track.SamplePosition(t), track.SamplePosition(t, pos)) << "t " << t;
+    }
+    uint32_t stale = 99; // a hint past the keys (the clip changed under it) still finds the key
+    EXPECT_EQ(track.SamplePosition(0.3f, stale), track.SamplePosition(0.3f));
+}
+
 TEST(ClipFileTest, BadClipFilesNameTheFileAndTheFault) {
     struct Case {
         const char* body;
