@@ -50,6 +50,7 @@ constexpr double kJumpPause = 2.5;   // real s between the jumps it tries
 constexpr float kMarkRange = 25.0f;  // m: enemies this near are worth a mark
 constexpr int kMarksPerEnemy = 2;    // one fast bullet does not kill a full-health enemy
 constexpr float kHeadHeight = 1.62f; // m above an enemy's feet
+constexpr size_t kListRoom = 128;    // enemies in a level and route corners; lists grow past it if need be
 
 // Where the thumb lands: centre, in the lower third of a portrait screen.
 Vec2 ThumbPoint(Vec2 screen) {
@@ -99,6 +100,13 @@ bool LandsOnTheCourse(Engine& engine, Vec3 from, Vec3 direction, float distance)
 }
 
 } // namespace
+
+// Room up front: the lists must not grow in steady play.
+AutoPlayer::AutoPlayer() {
+    _marked.reserve(kListRoom);
+    _enemies.reserve(kListRoom);
+    _path.Corners.reserve(kListRoom);
+}
 
 Vec2 AutoPlayer::StickFor(Vec3 cameraForward, Vec3 direction) {
     cameraForward.y = 0.0f;

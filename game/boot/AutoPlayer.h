@@ -25,6 +25,7 @@ namespace Ketch::Boot {
 
 class AutoPlayer {
 public:
+    AutoPlayer();
     void Step(Platform::Engine& engine);
 
     /// The stick vector (screen up = forward of the camera) that runs along `direction` in the

@@ -48,6 +48,7 @@ Vec3 ESPlayerShotJump::FlightPoint(const Vec3& start, const Vec3& movement, floa
 Tasks::Task<> ESPlayerShotJump::OnSystemEnable() {
     using Loomwork::Core::UI::UIM;
     _fastIn = Configs::Curves::FastIn();
+    _sounds.Prepare();
     _uipShotJumpTime = co_await UIM::ResolveUIEntityAsync<UI::UIPShotJumpTime>(kPanelTimeOut);
     _uipShotJumpScreenFx = co_await UIM::ResolveUIEntityAsync<UI::UIPShotJumpScreenFx>(kPanelTimeOut);
 }

@@ -42,6 +42,7 @@ std::string ESPlayerShotJumpShooting::HeadshotCaption(const std::string& text, i
 
 Tasks::Task<> ESPlayerShotJumpShooting::OnSystemEnable() {
     using Loomwork::Core::UI::UIM;
+    _sounds.Prepare();
     _camera = co_await Managers::ResolveAsync<AppManagers::MCamera>();
     auto* input = co_await Managers::ResolveAsync<Loomwork::Modules::Input::MInput>();
     _uiwGameplay = co_await UIM::ResolveUIEntityAsync<UI::UIWGameplay>();

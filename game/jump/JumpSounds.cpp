@@ -16,6 +16,11 @@ constexpr JumpSound kSounds[] = {{"whoosh", 0.7f}, {"timeslow", 0.6f}, {"tick", 
 static_assert(std::size(kSounds) == size_t(JumpSounds::Kind::Count));
 } // namespace
 
+void JumpSounds::Prepare() {
+    for (size_t i = 0; i < _clips.size(); ++i)
+        if (!_clips[i]) _clips[i] = Platform::Audio::MakeProceduralClip(kSounds[i].Clip);
+}
+
 void JumpSounds::Play(Kind kind) {
     auto* mSound = Loomwork::Core::ManagersCore::Managers::Resolve<AppManagers::MSound>();
     if (!mSound) return;

@@ -4,6 +4,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/rx/FrameStreams.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Ketch::Systems {
@@ -14,9 +15,16 @@ using Loomwork::Core::ECS::OnEntitySystem;
 
 namespace {
 
+constexpr double kTimeSlack = 1e-6; // as the timers allow
+
+// One frame watch walks all the phases: timers started at each phase change would allocate in play.
 struct Sinking {
+    enum class Phase { WithPlayer, WithoutPlayer, Sinking };
     Ref<Entity> Self;
     PhysicsPhaseSteps Steps;
+    Phase At = Phase::WithPlayer;
+    double Due = 0.0;           // scaled time the current timed phase ends
+    float WithoutPlayer = 0.0f; // s
     float Velocity = 0.0f;
     float Duration = 0.0f;
     float Elapsed = 0.0f;
@@ -25,6 +33,22 @@ struct Sinking {
     void Tick() {
         Entity* entity = Self.Get();
         if (!entity) return;
+        if (At != Phase::Sinking) {
+            // A phase change acts from the next frame on, as a watch started in it would.
+            const double now = Engine::Current().GetTime().Total(Clock::Scaled);
+            if (now + kTimeSlack < Due) return;
+            if (At == Phase::WithPlayer) {
+                if (Steps.LeavePlayer) Steps.LeavePlayer();
+                At = Phase::WithoutPlayer;
+                Due = now + double(WithoutPlayer);
+            } else {
+                if (Steps.Freeze) Steps.Freeze();
+                At = Phase::Sinking;
+                _sinkFrom = Engine::Current().GetTime().FrameCount();
+            }
+            return;
+        }
+        if (Engine::Current().GetTime().FrameCount() == _sinkFrom) return;
         if (Done) {
             Engine::Current().Destroy(entity->Object()); // ends this watch with the entity's bag
             return;
@@ -34,6 +58,9 @@ struct Sinking {
         Elapsed += dt;
         Done = Elapsed >= Duration;
     }
+
+private:
+    uint64_t _sinkFrom = 0;
 };
 
 } // namespace
@@ -45,20 +72,9 @@ void RunPhysicsPhases(OnEntitySystem& system, Entity& entity, const PhysicsPhase
     sinking->Steps = std::move(steps);
     sinking->Velocity = times.HideYVelocity;
     sinking->Duration = times.HideDuration;
-    OnEntitySystem* owner = &system;
-    const float withoutPlayer = times.WithoutPlayer;
-    system.AddToEntityDisposable(
-        entity, Rx::Timer(times.WithPlayer).Subscribe([owner, sinking, withoutPlayer] {
-            Entity* self = sinking->Self.Get();
-            if (!self) return;
-            if (sinking->Steps.LeavePlayer) sinking->Steps.LeavePlayer();
-            owner->AddToEntityDisposable(*self, Rx::Timer(withoutPlayer).Subscribe([owner, sinking] {
-                Entity* e = sinking->Self.Get();
-                if (!e) return;
-                if (sinking->Steps.Freeze) sinking->Steps.Freeze();
-                owner->AddToEntityDisposable(*e, Rx::EveryTick().Subscribe([sinking] { sinking->Tick(); }));
-            }));
-        }));
+    sinking->WithoutPlayer = times.WithoutPlayer;
+    sinking->Due = Engine::Current().GetTime().Total(Clock::Scaled) + double(times.WithPlayer);
+    system.AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([sinking] { sinking->Tick(); }));
 }
 
 void SinkBody(Physics::RigidBody& body, float dy) {

@@ -1,7 +1,7 @@
 #pragma once
 // The timed life of a level object once it turned physical (a broken crate's pieces, a pushed
 // box): it meets the player for a while, then only the world, then freezes, sinks at a constant
-// speed and is removed. Every step is a timer or frame watch in the entity's bag, so an object
+// speed and is removed. One frame watch in the entity's bag walks the steps, so an object
 // removed early (a level unload) does nothing more.
 
 #include "framework/core/ecs/OnEntitySystem.h"

@@ -15,9 +15,14 @@ using Components::CBulletShooter;
 using Components::CTarget;
 using Components::CTargeting;
 using Loomwork::Core::ECS::Entity;
+
+namespace {
+constexpr size_t kFlashRoom = 16;
+} // namespace
 using Loomwork::Core::ManagersCore::Managers;
 
 Tasks::Task<> ESBulletShooter::OnSystemEnable() {
+    _flashes.reserve(kFlashRoom); // muzzle flashes alive at once; the first shots then add none
     _mPool = co_await Managers::ResolveAsync<Loomwork::Modules::Pool::MPool>();
 }
 

@@ -7,6 +7,10 @@
 
 namespace Platform::Audio {
 
+namespace {
+constexpr size_t kOneShotRoom = 8;
+} // namespace
+
 AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : _engine(engine), _backend(backend ? std::move(backend) : MakeNullBackend()) {
     _engine.SetService<AudioSystem>(this);
@@ -98,6 +102,8 @@ void AudioSource::PlayOneShot(const ClipPtr& clip, float volumeScale) {
     auto* b = Backend();
     if (!b || !clip || !IsActive()) return;
     std::erase_if(_oneShots, [&](const OneShot& s) { return !b->IsPlaying(s.Voice); });
+    // Room for a burst of layered sounds the first time: a source's first shot in play adds none after.
+    if (_oneShots.capacity() == 0) _oneShots.reserve(kOneShotRoom);
     if (VoiceId v = b->Play(clip, Gain(volumeScale), false)) _oneShots.push_back({v, volumeScale});
 }
 

@@ -315,16 +315,19 @@ const std::vector<Behaviour*>& Engine::ActiveOfType(TypeId type, Matcher matches
         for (auto& b : o->_behaviours)
             if (b->_active && matches(b.get())) index->Active.push_back(b.get());
     std::sort(index->Active.begin(), index->Active.end(), CreatedBefore);
-    _indexesOfType.clear(); // a new index: every exact type works out its list again
+    ++_indexGeneration; // a new index: every exact type works out its list again
     return _typeIndexes.emplace(type, std::move(index)).first->second->Active;
 }
 
 const std::vector<Engine::TypeIndex*>& Engine::IndexesOf(Behaviour& b) {
-    auto [it, added] = _indexesOfType.try_emplace(b.GetTypeId());
-    if (added)
+    IndexesOfType& of = _indexesOfType[b.GetTypeId()];
+    if (of.Generation != _indexGeneration) {
+        of.Generation = _indexGeneration;
+        of.Indexes.clear();
         for (auto& [type, index] : _typeIndexes)
-            if (index->Matches(&b)) it->second.push_back(index.get());
-    return it->second;
+            if (index->Matches(&b)) of.Indexes.push_back(index.get());
+    }
+    return of.Indexes;
 }
 
 void Engine::IndexActivated(Behaviour& b) {

@@ -254,7 +254,14 @@ private:
     bool _quitDelivered = false;
     std::unordered_map<TypeId, void*> _services;
     std::unordered_map<TypeId, std::unique_ptr<TypeIndex>> _typeIndexes; // by the type asked for
-    std::unordered_map<TypeId, std::vector<TypeIndex*>> _indexesOfType;  // by exact type
+    // By exact type. A new index makes every list stale; a stale list is worked out again in its own
+    // room, so a pooled type's first spawn after a level load adds no entry.
+    struct IndexesOfType {
+        uint64_t Generation = 0;
+        std::vector<TypeIndex*> Indexes;
+    };
+    std::unordered_map<TypeId, IndexesOfType> _indexesOfType;
+    uint64_t _indexGeneration = 1;
     uint64_t _nextSerial = 1;
     using OwnedPtr = std::unique_ptr<void, void (*)(void*)>;
     std::vector<std::pair<TypeId, OwnedPtr>> _owned; // services the engine made, in making order

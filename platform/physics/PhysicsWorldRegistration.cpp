@@ -25,6 +25,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c._childIndex = -1;
     c._parent = c.GetTransform().Parent();
     _colliders.push_back(&c);
+    // Room for a check of every collider, twice: a pooled body going in or out in play then adds none.
+    if (_ownerChecks.capacity() < 2 * _colliders.size()) _ownerChecks.reserve(4 * _colliders.size());
     CheckOwner(c);
     MarkColliderDirty(c);
 }

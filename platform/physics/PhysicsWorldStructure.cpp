@@ -59,6 +59,7 @@ void PhysicsWorld::SyncStructure() {
         _liveColliders.clear();
         _liveColliders.reserve(_colliders.size());
         _liveBodies.reserve(_bodies.size());
+        _movedByCode.reserve(_bodies.size());
         for (Collider* c : _colliders)
             if (!c->_ownerParked || c->_object) _liveColliders.push_back(c);
         _liveBodies.clear();

@@ -41,6 +41,11 @@ UISystem::UISystem(Engine& engine, std::string defaultFontPath)
     _engine.SetService<UISystem>(this);
     _engine.AddSystem(this);
     _engine.FindAllActive<Canvas>(_canvases);
+    // Spare roots with their room for a few canvases at once: a window showing in play adds none.
+    _roots.resize(kRootRoom);
+    for (RootState& root : _roots)
+        root.Hits.reserve(kHitRoom);
+    _draws.reserve(kRootRoom);
 }
 
 UISystem::~UISystem() {

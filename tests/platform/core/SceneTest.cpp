@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Platform;
 using Platform::Testing::TestRuntime;
 
@@ -53,6 +55,30 @@ TEST(SceneTest, FindActiveSkipsDisabledBehaviours) {
     EXPECT_EQ(rt.GetEngine().FindActive<Ketch::AppManagers::MGame>(), nullptr);
     g.SetEnabled(true);
     EXPECT_EQ(rt.GetEngine().FindActive<Ketch::AppManagers::MGame>(), &g);
+}
+
+struct Shape : Behaviour {};
+struct Ball final : Shape {};
+
+// An index asked for after a type's lists were worked out must still see that type come and go.
+TEST(SceneTest, AnIndexAskedForLaterSeesTypesAlreadyIndexed) {
+    TestRuntime rt;
+    auto& engine = rt.GetEngine();
+    auto& first = rt.Create("First").AddComponent<Ball>();
+    ASSERT_EQ(engine.FindActive<Ball>(), &first); // Ball's lists worked out with one index
+    std::vector<Shape*> shapes;
+    engine.FindAllActive(shapes);
+    EXPECT_EQ(shapes, std::vector<Shape*>{&first});
+
+    auto& second = rt.Create("Second").AddComponent<Ball>();
+    shapes.clear();
+    engine.FindAllActive(shapes);
+    EXPECT_EQ(shapes, (std::vector<Shape*>{&first, &second}));
+    first.SetEnabled(false);
+    shapes.clear();
+    engine.FindAllActive(shapes);
+    EXPECT_EQ(shapes, std::vector<Shape*>{&second});
+    EXPECT_EQ(engine.FindActive<Ball>(), &second);
 }
 
 TEST(TransformTest, WorldPoseThroughHierarchyAndReparenting) {
