@@ -57,16 +57,7 @@ std::shared_ptr<WebRequest> WebRequests::Submit(Request request) {
     request.Timeout = std::isfinite(request.Timeout) ? request.Timeout : 0.0f;
     r->_timeout = request.Timeout;
     r->_post = request.Post;
-    const bool web = IsWebAddress(request.Url);
-    if (!web || _detached) {
-        r->_done = true;
-        r->_error = !web ? "not a web address: " + request.Url : "no web request service";
-        return r;
-    }
-    request.Id = r->_id = _nextId++;
-    r->_owner = this;
-    _live.push_back({r->_id, r});
-    Start(std::move(request));
+    Launch(*r, std::move(request));
     return r;
 }
 
@@ -74,15 +65,20 @@ void WebRequests::Resubmit(WebRequest& request) {
     Request r;
     r.Url = request._url;
     r.Timeout = request._timeout;
-    if (!IsWebAddress(r.Url) || _detached) {
+    Launch(request, std::move(r));
+}
+
+void WebRequests::Launch(WebRequest& request, Request backendRequest) {
+    const bool web = IsWebAddress(backendRequest.Url);
+    if (!web || _detached) {
         request._done = true;
-        request._error = _detached ? "no web request service" : "not a web address: " + r.Url;
+        request._error = !web ? "not a web address: " + backendRequest.Url : "no web request service";
         return;
     }
-    r.Id = request._id = _nextId++;
+    backendRequest.Id = request._id = _nextId++;
     request._owner = this;
     _live.push_back({request._id, request.weak_from_this()});
-    Start(std::move(r));
+    Start(std::move(backendRequest));
 }
 
 void WebRequests::Forget(uint64_t id) {

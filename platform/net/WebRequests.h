@@ -69,6 +69,8 @@ private:
     std::shared_ptr<WebRequest> Submit(Request request);
     /// Starts `request` (not running, not served by another service) again under a new id.
     void Resubmit(WebRequest& request);
+    /// Hands `backendRequest` for `request` to the backend, or completes `request` with an error.
+    void Launch(WebRequest& request, Request backendRequest);
     void Cancel(uint64_t id);
     void Forget(uint64_t id);
 
