@@ -362,9 +362,10 @@ void ESEnemyView::TurnAll() {
         if (!view) continue;
         View& s = *view;
         CEnemyView* v = s.V.Get();
-        if (!v || !s.Self) continue;
+        const SceneObject* self = s.Self.Get();
+        if (!v || !self) continue;
         const bool running = s.IsRunning.Value();
-        const Vec3 rootForward = s.Self->GetTransform().Forward();
+        const Vec3 rootForward = self->GetTransform().Forward();
         s.ReverseBottom = false;
         const SceneObject* aim = v->AimTargetT.Get();
         if (!aim) {
@@ -376,7 +377,7 @@ void ESEnemyView::TurnAll() {
             }
         } else {
             const SceneObject* upper = v->UpperBodyTransform.Get();
-            const Vec3 from = upper ? upper->GetTransform().Position() : s.Self->GetTransform().Position();
+            const Vec3 from = upper ? upper->GetTransform().Position() : self->GetTransform().Position();
             const Vec3 d = aim->GetTransform().Position() - from;
             v->TargetUpperPartDir = Yawed(d, running ? v->AdditionalRunAimAngle : v->AdditionalIdleAimAngle);
             if (running) {
@@ -399,7 +400,7 @@ void ESEnemyView::TurnAll() {
             v->TurnsPending = true;
             continue;
         }
-        ApplyTurns(*v, s.Self->GetTransform());
+        ApplyTurns(*v, self->GetTransform());
     }
 }
 
