@@ -9,8 +9,10 @@
 // placed (its static geometry and its bots, with their capsules, ragdoll bodies and agents as the
 // template makes them) with no game system, animation, interface or bullet running, and the player's
 // capsule with its crowd obstacle. What the game's agents and ragdolls did is recorded frame by
-// frame (agent on, off, respawned, each new destination; ragdoll falling or resting) with the
-// player's path, and done again on the floor's, so its Bullet and Detour steps do the game's work.
+// frame (agent on, off, respawned, each new destination; ragdoll falling or resting; the bodies'
+// velocities once the death impulse threw them; guns leaving the hands with their velocities, then
+// frozen) with the player's path, and done again on the floor's (a new round's bot standing as
+// placed), so its Bullet and Detour steps do the game's work.
 
 #include "bench/core/AllocationCounter.h"
 #include "framework/core/managers/Managers.h"
@@ -44,6 +46,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -70,6 +73,9 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+/// Where a dead bot's loose guns are.
+enum class Guns : uint8_t { Held, Flying, Frozen };
+
 /// One bot's agent after one frame of the game.
 struct AgentFrame {
     bool Present = false;   // the bot's object exists (a level is loaded)
@@ -77,12 +83,25 @@ struct AgentFrame {
     bool Respawned = false; // a new instance of the bot (a new round): it starts at Position
     bool NewPath = false;   // a destination different from the frame before
     bool Falling = false;   // its ragdoll is dynamic
+    Guns Loose = Guns::Held;
     Vec3 Position{0.0f};
     Vec3 Destination{0.0f};
 };
 
+struct BodyVelocity {
+    Vec3 Linear{0.0f}, Angular{0.0f};
+};
+
+/// Velocities the game gave a bot's bodies in one frame, in the order its ragdoll lists them.
+struct Throw {
+    size_t Frame = 0, Bot = 0;
+    bool Guns = false; // the guns leaving the hands, else the ragdoll's bodies after the death impulse
+    std::vector<BodyVelocity> Bodies;
+};
+
 struct Recording {
     size_t Bots = 0;
+    std::vector<Throw> Throws; // by frame
     std::vector<bool> Steady;       // by frame: a frame of play
     std::vector<Vec3> Player;       // by frame
     std::vector<AgentFrame> Agents; // frame-major, Bots per frame
@@ -96,6 +115,19 @@ struct Recording {
 struct LevelBots {
     std::vector<std::string> Names;
 };
+
+void Velocities(const std::vector<Ref<Physics::RigidBody>>& bodies, std::vector<BodyVelocity>& out) {
+    for (const auto& ref : bodies) {
+        const Physics::RigidBody* b = ref.Get();
+        out.push_back(b ? BodyVelocity{b->Velocity(), b->AngularVelocity()} : BodyVelocity{});
+    }
+}
+
+Guns GunsState(const Ketch::Components::CRagdoll* r) {
+    using S = Ketch::Components::CRagdoll::GunsStep;
+    if (!r) return Guns::Held;
+    return r->Guns == S::Rest ? Guns::Flying : r->Guns == S::Done ? Guns::Frozen : Guns::Held;
+}
 
 bool Falling(const Ketch::Components::CRagdoll* r) {
     if (!r) return false;
@@ -127,6 +159,9 @@ struct Game {
     size_t firstPlayerFrame = 0;
     std::vector<Ref<Navigation::NavAgent>> agents;
     std::vector<Ref<Ketch::Components::CRagdoll>> ragdolls;
+    std::vector<Ref<Ketch::Components::CHealth>> healths;
+    std::vector<Ketch::Components::CHealth::DeathStep> lastDeath;
+    std::vector<Guns> lastGuns;
     std::vector<Vec3> lastDestination;
     std::vector<Ketch::Components::CBot*> found;
 
@@ -164,7 +199,11 @@ struct Game {
         Engine& engine = rt.GetEngine();
         agents.resize(bots.Names.size());
         ragdolls.resize(bots.Names.size());
+        healths.resize(bots.Names.size());
+        lastDeath.resize(bots.Names.size());
+        lastGuns.resize(bots.Names.size());
         lastDestination.resize(bots.Names.size());
+        const size_t frame = out.Steady.size() - 1;
         auto* p = engine.FindActive<Ketch::Components::CPlayer>();
         out.Player.push_back(p ? p->GetTransform().Position() : Vec3(0.0f));
         if (p && out.Player.size() == 1 + firstPlayerFrame) {
@@ -195,8 +234,12 @@ struct Game {
                             agents[i] = Ref<Navigation::NavAgent>(a);
                             ragdolls[i] = Ref<Ketch::Components::CRagdoll>(
                                 bot->GetComponent<Ketch::Components::CRagdoll>());
+                            healths[i] = Ref<Ketch::Components::CHealth>(
+                                bot->GetComponent<Ketch::Components::CHealth>());
                             f.Respawned = true;
                             lastDestination[i] = Vec3(std::nanf(""));
+                            lastDeath[i] = Ketch::Components::CHealth::DeathStep::None;
+                            lastGuns[i] = Guns::Held;
                         }
             if (const Navigation::NavAgent* a = agents[i].Get()) {
                 f.Present = true;
@@ -205,7 +248,19 @@ struct Game {
                 f.Destination = a->Destination();
                 f.NewPath = f.Running && a->Destination() != lastDestination[i];
                 if (f.NewPath) lastDestination[i] = a->Destination();
-                f.Falling = Falling(ragdolls[i].Get());
+                const Ketch::Components::CRagdoll* r = ragdolls[i].Get();
+                f.Falling = Falling(r);
+                f.Loose = GunsState(r);
+                // The death impulse is done in the frame the health leaves its impulse step.
+                using D = Ketch::Components::CHealth::DeathStep;
+                const D death = healths[i] ? healths[i]->Death : D::None;
+                if (r && lastDeath[i] == D::Impulse && death != D::Impulse)
+                    Velocities(r->AllRagdollRBs, out.Throws.emplace_back(Throw{frame, i, false, {}}).Bodies);
+                if (r && lastGuns[i] == Guns::Held && f.Loose == Guns::Flying)
+                    Velocities(r->GunsDynamicCopiesRBs,
+                               out.Throws.emplace_back(Throw{frame, i, true, {}}).Bodies);
+                lastDeath[i] = death;
+                lastGuns[i] = f.Loose;
             }
             out.Agents.push_back(f);
         }
@@ -220,6 +275,24 @@ struct Floor {
     std::vector<Navigation::NavAgent*> agents;
     std::vector<Ketch::Components::CRagdoll*> ragdolls;
     std::vector<bool> falling;
+    /// A gun copy as placed in the hand, to put back when its bot respawns.
+    struct HeldGun {
+        Physics::RigidBody* Body = nullptr;
+        Transform* Hand = nullptr; // the held gun it sits under, hidden while it flies
+        Vec3 Position{0.0f}, Scale{1.0f};
+        Quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool Active = false;
+    };
+    std::vector<std::vector<HeldGun>> guns;
+    /// The ragdoll's bones as placed, by bot: a new round's bot stands again, not as it fell.
+    struct Pose {
+        Transform* Bone = nullptr;
+        Vec3 Position{0.0f};
+        Quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    std::vector<std::vector<Pose>> poses;
+    std::vector<Guns> gunsState;
+    size_t nextThrow = 0;
     SceneObject* player = nullptr;
     bool ok = false;
 
@@ -252,6 +325,22 @@ struct Floor {
             if (ragdoll) ragdoll->SetBodiesKinematic(true, true); // at rest, told so as the game's spawn does
             ragdolls.push_back(ragdoll);
             falling.push_back(false);
+            auto& pose = poses.emplace_back();
+            if (ragdoll)
+                for (const auto& ref : ragdoll->AllRagdollRBs)
+                    if (Physics::RigidBody* body = ref.Get()) {
+                        Transform& t = body->GetTransform();
+                        pose.push_back({&t, t.LocalPosition(), t.LocalRotation()});
+                    }
+            auto& held = guns.emplace_back();
+            if (ragdoll)
+                for (const auto& ref : ragdoll->GunsDynamicCopiesRBs)
+                    if (Physics::RigidBody* g = ref.Get()) {
+                        Transform& t = g->GetTransform();
+                        held.push_back({g, t.Parent(), t.LocalPosition(), t.LocalScale(), t.LocalRotation(),
+                                        g->Object().ActiveSelf()});
+                    }
+            gunsState.push_back(Guns::Held);
         }
         rt.Step(2);
         ok = true;
@@ -265,6 +354,37 @@ struct Floor {
         r->SetBodiesKinematic(!on, !on);
         if (on)
             if (auto* c = r->MainCollider.Get()) c->SetTrigger(true);
+    }
+
+    /// As the game's guns do: out of the hands with the game's velocities, frozen, or back in the hands.
+    void SetGuns(size_t b, Guns to, const std::vector<BodyVelocity>* thrown) {
+        if (gunsState[b] == to || (to == Guns::Flying && !thrown)) return;
+        for (size_t g = 0; g < guns[b].size(); ++g) {
+            HeldGun& h = guns[b][g];
+            Transform& t = h.Body->GetTransform();
+            if (to == Guns::Flying) {
+                if (h.Hand) h.Hand->Object().SetActive(false);
+                t.SetParent(nullptr, true);
+                h.Body->Object().SetActive(true);
+                h.Body->SetKinematic(false);
+                if (g < thrown->size()) {
+                    h.Body->SetVelocity((*thrown)[g].Linear);
+                    h.Body->SetAngularVelocity((*thrown)[g].Angular);
+                }
+            } else {
+                h.Body->SetVelocity(Vec3(0.0f));
+                h.Body->SetAngularVelocity(Vec3(0.0f));
+                h.Body->SetKinematic(true);
+            }
+            if (to == Guns::Held) {
+                if (h.Hand) h.Hand->Object().SetActive(true);
+                t.SetParent(h.Hand, false);
+                t.SetLocalPose(h.Position, h.Rotation);
+                t.SetLocalScale(h.Scale);
+                h.Body->Object().SetActive(h.Active);
+            }
+        }
+        gunsState[b] = to;
     }
 
     void AddPlayer(const Recording& r) {
@@ -290,6 +410,8 @@ struct Floor {
             const bool on = f.Present && f.Running;
             if (f.Respawned) {
                 SetFalling(b, false);
+                for (const Pose& p : poses[b])
+                    p.Bone->SetLocalPose(p.Position, p.Rotation);
                 if (auto* c = ragdolls[b] ? ragdolls[b]->MainCollider.Get() : nullptr) c->SetTrigger(false);
                 a.SetEnabled(true);
                 a.Warp(f.Position);
@@ -297,7 +419,25 @@ struct Floor {
             if (a.Enabled() != on) a.SetEnabled(on);
             if (on && f.NewPath) a.SetDestination(f.Destination);
             SetFalling(b, f.Present && f.Falling);
+            if (f.Respawned || !f.Present) SetGuns(b, Guns::Held, nullptr);
         }
+        for (; nextThrow < r.Throws.size() && r.Throws[nextThrow].Frame <= i; ++nextThrow) {
+            const Throw& t = r.Throws[nextThrow];
+            if (t.Frame < i || t.Bot >= agents.size()) continue;
+            if (t.Guns) {
+                SetGuns(t.Bot, Guns::Flying, &t.Bodies);
+                continue;
+            }
+            if (!ragdolls[t.Bot]) continue;
+            const auto& bodies = ragdolls[t.Bot]->AllRagdollRBs;
+            for (size_t k = 0; k < bodies.size() && k < t.Bodies.size(); ++k)
+                if (Physics::RigidBody* body = bodies[k].Get()) {
+                    body->SetVelocity(t.Bodies[k].Linear);
+                    body->SetAngularVelocity(t.Bodies[k].Angular);
+                }
+        }
+        for (size_t b = 0; b < agents.size() && b < r.Bots; ++b)
+            if (r.At(i, b).Loose == Guns::Frozen && gunsState[b] == Guns::Flying) SetGuns(b, Guns::Frozen, nullptr);
         timed([&] { rt.Step(); });
     }
 };
