@@ -73,6 +73,14 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Frames with a physics step and frames without make two humps; a mean adds up where a median may not.
+double Mean(const std::vector<double>& v) {
+    double sum = 0.0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0.0 : sum / double(v.size());
+}
+
 /// Where a dead bot's loose guns are.
 enum class Guns : uint8_t { Held, Flying, Frozen };
 
@@ -522,6 +530,10 @@ void BM_Level(benchmark::State& state, const char* level) {
         state.counters["frame_ms_median"] = play.MedianMs;
         state.counters["floor_ms_median"] = floorMs;
         state.counters["ratio_to_floor"] = floorMs > 0.0 ? play.MedianMs / floorMs : 0.0;
+        const double frameMean = Mean(times), floorMean = Mean(bare);
+        state.counters["frame_ms_mean"] = frameMean;
+        state.counters["floor_ms_mean"] = floorMean;
+        state.counters["ratio_to_floor_mean"] = floorMean > 0.0 ? frameMean / floorMean : 0.0;
         state.counters["agents_on_mean"] = running / double(times.size());
         state.counters["new_paths_per_frame"] = paths / double(times.size());
         state.counters["allocations_per_frame"] = play.AllocationsPerFrame;
