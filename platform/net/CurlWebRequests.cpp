@@ -51,7 +51,7 @@ public:
             return;
         }
         Easy easy{e, nullptr};
-        curl_easy_setopt(e, CURLOPT_URL, job.Url.c_str());
+        curl_easy_setopt(e, CURLOPT_URL, job.Url->c_str());
         if (job.Post) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(job.Body.size()));
             curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, job.Body.c_str());

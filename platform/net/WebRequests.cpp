@@ -29,7 +29,7 @@ void WebRequests::Detach() {
 
 std::shared_ptr<WebRequest> WebRequests::Get(const std::string& url, float timeoutSeconds) {
     Request r;
-    r.Url = url;
+    r.Url = std::make_shared<const std::string>(url);
     r.Timeout = timeoutSeconds;
     return Submit(std::move(r));
 }
@@ -38,7 +38,7 @@ std::shared_ptr<WebRequest> WebRequests::Post(const std::string& url, std::strin
                                               std::string contentType, float timeoutSeconds) {
     Request r;
     r.Post = true;
-    r.Url = url;
+    r.Url = std::make_shared<const std::string>(url);
     r.Body = std::move(body);
     r.ContentType = std::move(contentType);
     r.Timeout = timeoutSeconds;
@@ -69,10 +69,10 @@ void WebRequests::Resubmit(WebRequest& request) {
 }
 
 void WebRequests::Launch(WebRequest& request, Request backendRequest) {
-    const bool web = IsWebAddress(backendRequest.Url);
+    const bool web = IsWebAddress(*backendRequest.Url);
     if (!web || _detached) {
         request._done = true;
-        request._error = !web ? "not a web address: " + backendRequest.Url : "no web request service";
+        request._error = !web ? "not a web address: " + *backendRequest.Url : "no web request service";
         return;
     }
     backendRequest.Id = request._id = _nextId++;
@@ -123,7 +123,7 @@ WebRequests* CurrentService() {
 
 std::shared_ptr<WebRequest> WebRequest::Unserved(const std::string& url, float timeoutSeconds, bool post) {
     auto r = std::make_shared<WebRequest>();
-    r->_url = url;
+    r->_url = std::make_shared<const std::string>(url);
     r->_timeout = timeoutSeconds;
     r->_post = post;
     r->_done = true;
