@@ -21,6 +21,10 @@ public:
     static std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, std::string contentType,
                                             float timeoutSeconds);
 
+    /// A GET made but not sent (disposed, not done): Restart sends it. A poller makes its request
+    /// ahead this way, so its first attempt in play allocates nothing.
+    static std::shared_ptr<WebRequest> Idle(const std::string& url, float timeoutSeconds);
+
     const std::string& Url() const { return *_url; }
     /// Completed, with or without an error.
     bool IsDone() const { return _done; }

@@ -9,6 +9,9 @@
 namespace Platform::Net {
 
 WebRequests::WebRequests(Engine& engine) : _engine(engine) {
+    // Room for a few requests at a time, so polling in play allocates nothing.
+    _live.reserve(8);
+    _outcomes.reserve(8);
     _engine.SetService<WebRequests>(this);
     _engine.AddSystem(this);
 }
@@ -128,6 +131,15 @@ std::shared_ptr<WebRequest> WebRequest::Unserved(const std::string& url, float t
     r->_post = post;
     r->_done = true;
     r->_error = "no web request service";
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Idle(const std::string& url, float timeoutSeconds) {
+    auto r = std::make_shared<WebRequest>();
+    r->_url = std::make_shared<const std::string>(url);
+    r->_timeout = std::isfinite(timeoutSeconds) ? timeoutSeconds : 0.0f;
+    r->_disposed = true;
+    r->_error.reserve(64); // room for the failures' words
     return r;
 }
 
