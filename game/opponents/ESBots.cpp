@@ -415,19 +415,6 @@ void ESOptimization::OnEntityRegistered(Entity& entity) {
 // ---------------------------------------------------------------------------------------------
 // Death
 
-namespace {
-void SetRagdollBodiesKinematic(CRagdoll& r, bool kinematic) {
-    for (auto& ref : r.AllRagdollRBs)
-        if (Physics::RigidBody* body = ref.Get()) {
-            if (kinematic) {
-                body->SetVelocity(Vec3(0.0f));
-                body->SetAngularVelocity(Vec3(0.0f));
-            }
-            body->SetKinematic(kinematic);
-        }
-}
-} // namespace
-
 void ESEnemyDeath::OnEntityRegistered(Entity& entity) {
     auto* health = entity.EComponent<Components::CHealth>();
     Ref<Entity> e(entity);
@@ -447,10 +434,10 @@ void ESEnemyDeath::OnEntityRegistered(Entity& entity) {
     if (!o || !ragdoll) return;
     Ref<CRagdoll> r(ragdoll);
     AddToEntityDisposable(entity, o->DisableRagdoll.Subscribe([r] {
-        if (CRagdoll* c = r.Get(); c && c->ActiveRagdoll.Value()) SetRagdollBodiesKinematic(*c, true);
+        if (CRagdoll* c = r.Get(); c && c->ActiveRagdoll.Value()) c->SetBodiesKinematic(true, true);
     }));
     AddToEntityDisposable(entity, o->EnableRagdoll.Subscribe([r] {
-        if (CRagdoll* c = r.Get(); c && c->ActiveRagdoll.Value()) SetRagdollBodiesKinematic(*c, false);
+        if (CRagdoll* c = r.Get(); c && c->ActiveRagdoll.Value()) c->SetBodiesKinematic(false, false);
     }));
 }
 

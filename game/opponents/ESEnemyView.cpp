@@ -297,48 +297,8 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
     view->TargetUpperPartDir = view->TargetBottomPartDir = forward;
     view->CurrentUpperPartDir = view->CurrentBottomPartDir = forward;
 
-    AddToEntityDisposable(entity, Rx::EveryLateTick().Subscribe([s] {
-        CEnemyView* v = s->V.Get();
-        if (!v || !s->Self) return;
-        const float dt = Engine::Current().GetTime().DeltaTime();
-        const bool running = s->IsRunning.Value();
-        const Vec3 rootForward = s->Self->GetTransform().Forward();
-        s->ReverseBottom = false;
-        const SceneObject* aim = v->AimTargetT.Get();
-        if (!aim) {
-            if (running) {
-                v->TargetUpperPartDir = Yawed(v->CurrentVelocity, v->AdditionalRunAimAngle);
-                v->TargetBottomPartDir = v->CurrentVelocity;
-            } else {
-                v->TargetUpperPartDir = v->TargetBottomPartDir = rootForward;
-            }
-        } else {
-            const SceneObject* upper = v->UpperBodyTransform.Get();
-            const Vec3 from = upper ? upper->GetTransform().Position() : s->Self->GetTransform().Position();
-            const Vec3 d = aim->GetTransform().Position() - from;
-            v->TargetUpperPartDir = Yawed(d, running ? v->AdditionalRunAimAngle : v->AdditionalIdleAimAngle);
-            if (running) {
-                v->TargetBottomPartDir = v->CurrentVelocity;
-                if (Math::Angle(v->TargetUpperPartDir, v->TargetBottomPartDir) > 90.0f)
-                    s->ReverseBottom = true;
-            } else {
-                v->TargetBottomPartDir = v->TargetUpperPartDir;
-            }
-        }
-        const float step = dt * v->TargetingRotationSpeed;
-        v->CurrentUpperPartDir =
-            Math::RotateTowards(v->CurrentUpperPartDir, v->TargetUpperPartDir, step, 1.0f);
-        v->CurrentBottomPartDir = Math::RotateTowards(
-            v->CurrentBottomPartDir, s->ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
-            2.0f * step, 2.0f);
-        // A bot posed now and then (nobody sees it, nothing reads its bones) is left unturned: the
-        // turns, from directions that kept turning meanwhile, come before it is posed in full again.
-        if (const Animation::Animator* anim = v->Anim.Get(); anim && anim->PoseInterval() > 1) {
-            v->TurnsPending = true;
-            return;
-        }
-        ApplyTurns(*v, s->Self->GetTransform());
-    }));
+    if (_views.size() <= entity.Id()) _views.resize(entity.Id() + 1);
+    _views[entity.Id()] = s;
 
     if (health)
         AddToEntityDisposable(entity, health->DealDamage.Subscribe([s](float) {
@@ -388,6 +348,62 @@ void ESEnemyView::OnEntityRegistered(Entity& entity) {
                                   }));
 }
 
+Tasks::Task<> ESEnemyView::OnSystemEnable() {
+    // After the entities' late-tick pass, as a watch per bot would run: a bot that left this frame
+    // is not turned.
+    Rx::EveryLateTick().Subscribe([this] { TurnAll(); }).AddTo(LifetimeDisposables);
+    co_return;
+}
+
+void ESEnemyView::TurnAll() {
+    const float dt = Engine::Current().GetTime().DeltaTime();
+    for (Entity* entity : AffectedEntities()) {
+        View* view = entity->Id() < _views.size() ? _views[entity->Id()].get() : nullptr;
+        if (!view) continue;
+        View& s = *view;
+        CEnemyView* v = s.V.Get();
+        const SceneObject* self = s.Self.Get();
+        if (!v || !self) continue;
+        const bool running = s.IsRunning.Value();
+        const Vec3 rootForward = self->GetTransform().Forward();
+        s.ReverseBottom = false;
+        const SceneObject* aim = v->AimTargetT.Get();
+        if (!aim) {
+            if (running) {
+                v->TargetUpperPartDir = Yawed(v->CurrentVelocity, v->AdditionalRunAimAngle);
+                v->TargetBottomPartDir = v->CurrentVelocity;
+            } else {
+                v->TargetUpperPartDir = v->TargetBottomPartDir = rootForward;
+            }
+        } else {
+            const SceneObject* upper = v->UpperBodyTransform.Get();
+            const Vec3 from = upper ? upper->GetTransform().Position() : self->GetTransform().Position();
+            const Vec3 d = aim->GetTransform().Position() - from;
+            v->TargetUpperPartDir = Yawed(d, running ? v->AdditionalRunAimAngle : v->AdditionalIdleAimAngle);
+            if (running) {
+                v->TargetBottomPartDir = v->CurrentVelocity;
+                if (Math::Angle(v->TargetUpperPartDir, v->TargetBottomPartDir) > 90.0f)
+                    s.ReverseBottom = true;
+            } else {
+                v->TargetBottomPartDir = v->TargetUpperPartDir;
+            }
+        }
+        const float step = dt * v->TargetingRotationSpeed;
+        v->CurrentUpperPartDir =
+            Math::RotateTowards(v->CurrentUpperPartDir, v->TargetUpperPartDir, step, 1.0f);
+        v->CurrentBottomPartDir = Math::RotateTowards(
+            v->CurrentBottomPartDir, s.ReverseBottom ? -v->TargetBottomPartDir : v->TargetBottomPartDir,
+            2.0f * step, 2.0f);
+        // A bot posed now and then (nobody sees it, nothing reads its bones) is left unturned: the
+        // turns, from directions that kept turning meanwhile, come before it is posed in full again.
+        if (const Animation::Animator* anim = v->Anim.Get(); anim && anim->PoseInterval() > 1) {
+            v->TurnsPending = true;
+            continue;
+        }
+        ApplyTurns(*v, self->GetTransform());
+    }
+}
+
 void ESEnemyView::OnSystemUpdate() {
     // A sphere round the standing body, gun and raised arms included.
     constexpr float kBodyCentre = 1.0f, kBodyRadius = 1.4f;
@@ -416,6 +432,7 @@ void ESEnemyView::OnSystemUpdate() {
 }
 
 void ESEnemyView::OnEntityUnregistered(Entity& entity) {
+    if (entity.Id() < _views.size()) _views[entity.Id()].reset();
     if (auto* view = entity.EComponent<CEnemyView>())
         if (SceneObject* indicator = view->AgroIndicatorO.Get()) indicator->SetActive(false);
 }

@@ -8,6 +8,7 @@
 #include "game/opponents/CEnemyView.h"
 
 #include <memory>
+#include <vector>
 
 namespace Ketch::Systems {
 
@@ -31,7 +32,7 @@ public:
     void BindAgroIndicator(Loomwork::Core::ECS::Entity& entity);
 
 protected:
-    Platform::Tasks::Task<> OnSystemEnable() override { co_return; }
+    Platform::Tasks::Task<> OnSystemEnable() override;
     void OnSystemDisable() override {}
     void OnSystemUpdate() override;
     void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
@@ -39,6 +40,9 @@ protected:
 
 private:
     struct View;
+    /// The body turns of every bot, in one late-tick watch for the system.
+    void TurnAll();
+    std::vector<std::shared_ptr<View>> _views; // by entity id
 };
 
 } // namespace Ketch::Systems

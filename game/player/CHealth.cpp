@@ -4,6 +4,7 @@
 #include "game/characters/HumanoidSkeleton.h"
 #include "game/player/CombatWiring.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/Ragdoll.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Graphic.h"
 
@@ -33,7 +34,20 @@ void CRagdoll::Describe(Assets::Fields<CRagdoll>& f) {
         .Field("GunsVelocityMultiplier", &CRagdoll::GunsVelocityMultiplier)
         .Field("GunsRotationVelocity", &CRagdoll::GunsRotationVelocity)
         .Field("GunsRestDelay", &CRagdoll::GunsRestDelay)
-        .Field("AllRagdollRBs", &CRagdoll::AllRagdollRBs);
+        .Field("AllRagdollRBs", &CRagdoll::AllRagdollRBs)
+        .Field("Joints", &CRagdoll::Joints);
+}
+
+void CRagdoll::SetBodiesKinematic(bool kinematic, bool clearVelocity) {
+    for (auto& ref : AllRagdollRBs)
+        if (Physics::RigidBody* body = ref.Get()) {
+            if (clearVelocity) {
+                body->SetVelocity(Vec3(0.0f));
+                body->SetAngularVelocity(Vec3(0.0f));
+            }
+            body->SetKinematic(kinematic);
+        }
+    if (Animation::Ragdoll* joints = Joints.Get()) joints->SetExternallyActive(!kinematic);
 }
 
 void CRagdoll::ListAllRBs() {
@@ -63,6 +77,7 @@ void CRagdoll::OnComponentCreation() {
     if (const auto* humanoid = HumanoidOf(Object())) {
         using S = Characters::HumanoidSkeleton;
         if (!Anim) Anim = Ref<Animation::Animator>(humanoid->Anim);
+        if (!Joints && humanoid->Ragdoll) Joints = Ref<Animation::Ragdoll>(humanoid->Ragdoll);
         if (!RagdollRoot)
             if (Transform* hips = humanoid->Bone(S::kHips)) RagdollRoot = Ref<SceneObject>(hips->Object());
         if (!HeadT)

@@ -15,6 +15,7 @@
 
 namespace Platform::Animation {
 class Animator;
+class Ragdoll;
 }
 namespace Platform::UI {
 class Image;
@@ -73,6 +74,8 @@ public:
     Platform::Rx::ReactiveProperty<bool> ActiveRagdoll{false};
     /// Every bone body (ListAllRBs); filled at creation when the template left it empty.
     std::vector<Platform::Ref<Platform::Physics::RigidBody>> AllRagdollRBs;
+    /// The bones' joints (the humanoid's when unset), told when the bodies go dynamic or kinematic.
+    Platform::Ref<Platform::Animation::Ragdoll> Joints;
     /// Throws the ragdoll away from a hit direction.
     Platform::Rx::Subject<Platform::Vec3> AddHitForce;
 
@@ -85,6 +88,9 @@ public:
     /// Every rigid body under RagdollRoot, depth first, leaving out (and not descending below) the
     /// gun copies.
     void ListAllRBs();
+    /// Every bone body kinematic or dynamic (velocities cleared first when asked), and the joints
+    /// told: a ragdoll at rest costs them nothing.
+    void SetBodiesKinematic(bool kinematic, bool clearVelocity);
 
     static void Describe(Platform::Assets::Fields<CRagdoll>& f);
 

@@ -161,15 +161,6 @@ void ESDeath::OnSystemUpdate() {
 // Ragdoll
 
 namespace {
-void SetBodies(CRagdoll& r, bool kinematic) {
-    for (auto& ref : r.AllRagdollRBs)
-        if (Physics::RigidBody* body = ref.Get()) {
-            body->SetVelocity(Vec3(0.0f));
-            body->SetAngularVelocity(Vec3(0.0f));
-            body->SetKinematic(kinematic);
-        }
-}
-
 Vec3 RandomDirection() {
     for (int i = 0; i < 16; ++i) {
         const Vec3 v(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f));
@@ -188,7 +179,7 @@ void ESRagdoll::OnEntityRegistered(Entity& entity) {
         CRagdoll* c = r.Get();
         if (!c) return;
         if (auto* anim = c->Anim.Get()) anim->SetEnabled(!active);
-        SetBodies(*c, !active);
+        c->SetBodiesKinematic(!active, true);
         if (!active) return;
         if (auto* body = c->MainRB.Get()) {
             body->SetVelocity(Vec3(0.0f));

@@ -10,9 +10,15 @@ using namespace Platform;
 using Components::CTarget;
 using Components::CTargeting;
 
-bool ESTargeting::CheckIfInTargetGroups(const CTarget& target, const CTargeting& targeting) {
+namespace {
+bool InGroups(int group, const CTargeting& targeting) {
     const auto& groups = targeting.TargetGroupsIndexes;
-    return std::find(groups.begin(), groups.end(), target.GroupIndex) != groups.end();
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+} // namespace
+
+bool ESTargeting::CheckIfInTargetGroups(const CTarget& target, const CTargeting& targeting) {
+    return InGroups(target.GroupIndex, targeting);
 }
 
 void ESTargeting::Publish(CTargeting& t, CTarget* target) {
@@ -25,8 +31,11 @@ void ESTargeting::Publish(CTargeting& t, CTarget* target) {
 
 void ESTargeting::FindTargets() {
     _allTargets.clear();
-    for (CTarget* target : CTarget::GetAllComponents())
+    _groups.clear();
+    for (CTarget* target : CTarget::GetAllComponents()) {
         _allTargets.push_back(target);
+        _groups.push_back(target->GroupIndex);
+    }
     // Room for every target at once: targets coming into range in play then add none.
     _suitable.reserve(_allTargets.size());
     for (Loomwork::Core::ECS::Entity* entity : AffectedEntities())
@@ -43,8 +52,11 @@ void ESTargeting::Scan(CTargeting& t) {
     const Vec3 eye(0.0f, 1.0f, 0.0f);
     Physics::PhysicsWorld* physics =
         t.CheckWalls ? &Physics::PhysicsWorld::Of(t.Object().GetEngine()) : nullptr;
-    for (CTarget* target : _allTargets) {
-        if (&target->Object() == &t.Object() || !CheckIfInTargetGroups(*target, t)) continue;
+    for (size_t i = 0; i < _allTargets.size(); ++i) {
+        // Most targets are of a group not looked for: the group first, from the packed list.
+        if (!InGroups(_groups[i], t)) continue;
+        CTarget* target = _allTargets[i];
+        if (&target->Object() == &t.Object()) continue;
         const Vec3 q = target->GetTransform().Position();
         if (glm::distance(p, q) > t.ShootingRange) continue;
         if (physics && physics->Linecast(p + eye, q + eye, t.WallsMask)) continue;

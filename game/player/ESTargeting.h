@@ -31,6 +31,7 @@ private:
     static void Publish(Components::CTargeting& targeting, Components::CTarget* target);
 
     std::vector<Components::CTarget*> _allTargets;
+    std::vector<int> _groups; // _allTargets' groups, read without touching each target
     std::vector<Components::CTarget*> _suitable;
 };
 

@@ -53,6 +53,7 @@ public:
         _world = &Physics::PhysicsWorld::Of(_engine).BulletWorld();
         const float dt = _engine.GetTime().FixedDeltaTime();
         for (Ragdoll* r : _ragdolls) {
+            if (r->ExternallyInactive()) continue;
             r->TrackRoot(dt);
             r->AddJoints(*_world);
         }
@@ -60,7 +61,7 @@ public:
     void OnAfterPhysicsStep() override {
         if (!_world) return;
         for (Ragdoll* r : _ragdolls)
-            r->RemoveJoints(*_world);
+            if (!r->ExternallyInactive()) r->RemoveJoints(*_world);
     }
     void OnShutdown() override {
         if (_world)
@@ -125,7 +126,19 @@ void Ragdoll::CaptureRestPose() {
     }
 }
 
+void Ragdoll::SetExternallyActive(bool active) {
+    const External now = active ? External::Active : External::Inactive;
+    if (now == _external) return;
+    _external = now;
+    if (active) return;
+    if (auto* world = RagdollJoints::Of(Object().GetEngine()).World()) RemoveJoints(*world);
+    // Nothing follows the root meanwhile: its velocity starts again from the next step seen.
+    _hasRootPosition = false;
+    _rootVelocity = Vec3(0.0f);
+}
+
 void Ragdoll::SetRagdollActive(bool active) {
+    _external = External::Untold;
     if (active == _ragdollActive) return;
     _ragdollActive = active;
     if (Animator* animator = Anim.Get()) animator->SetEnabled(!active);

@@ -10,7 +10,9 @@
 // the length of each physics step (added after the step's handlers, hooks and tasks, taken out
 // right after the world stepped), so nothing that code does between steps can leave a joint on a
 // body that is gone. Switch the ragdoll off (or its whole character) before disabling one of its
-// bodies on its own.
+// bodies on its own. Such code may also tell the ragdoll whether its bodies are in use
+// (SetExternallyActive): told they are not, it skips its work every step, which matters with a
+// crowd of characters standing on their feet.
 
 #include "platform/animation/RagdollJointKind.h"
 #include "platform/assets/References.h"
@@ -59,6 +61,13 @@ public:
     void SetRagdollActive(bool active);
     Physics::RigidBody* RootBody() const { return Bodies.empty() ? nullptr : Bodies.front().Get(); }
 
+    /// For code that switches the bodies' kinematic flags itself: whether any body is dynamic now.
+    /// Told not, the ragdoll places no joints and follows no root until told otherwise (a ragdoll
+    /// switched on from there starts its out-of-world bodies at rest). SetRagdollActive ends it.
+    void SetExternallyActive(bool active);
+    /// Told by SetExternallyActive that no body is in use.
+    bool ExternallyInactive() const { return _external == External::Inactive; }
+
     /// On every body (the force mode as RigidBody::AddForce takes it; kinematic bodies ignore it).
     void AddForce(const Vec3& force, Physics::ForceMode mode = Physics::ForceMode::Impulse);
     /// A blast on every body: RigidBody::AddExplosionForce, by default as an impulse.
@@ -97,6 +106,8 @@ private:
     std::vector<Built> _built;
     Vec3 _rootPosition{0.0f};
     Vec3 _rootVelocity{0.0f};
+    enum class External : unsigned char { Untold, Inactive, Active };
+    External _external = External::Untold;
     bool _hasRootPosition = false;
     bool _ragdollActive = false;
     bool _registered = false;

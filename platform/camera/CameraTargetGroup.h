@@ -11,7 +11,7 @@
 
 namespace Platform::Camera {
 
-class CameraTargetGroup : public Behaviour {
+class CameraTargetGroup final : public Behaviour {
 public:
     struct Target {
         Ref<SceneObject> Object;

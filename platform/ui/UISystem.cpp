@@ -187,6 +187,7 @@ void UISystem::CollectDraw(Transform& node, float alpha, bool blocks, bool hitta
     }
     if (auto* rt = o.GetComponent<RectTransform>()) {
         for (auto& b : o.Behaviours()) {
+            if (b.get() == rt) continue; // never a graphic, and a failed cast costs the most
             auto* g = dynamic_cast<Graphic*>(b.get());
             if (!g || !g->IsActive()) continue;
             if (mesh) g->Populate(*mesh, *rt, alpha);

@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/support/TestRuntime.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,6 +23,17 @@ namespace {
 struct Mover : Behaviour {
     float Speed = 0.0f;
     void OnTick() override { GetTransform().Translate({0.0f, 0.0f, Speed * GameTime().DeltaTime()}); }
+};
+
+// How many joints the world holds while it steps (after the ragdolls placed theirs).
+struct JointProbe final : EngineSystem {
+    Engine& engine;
+    int joints = -1;
+    explicit JointProbe(Engine& e) : engine(e) { engine.AddSystem(this, 150000); }
+    ~JointProbe() override { engine.RemoveSystem(this); }
+    void OnPhysicsStep(float) override {
+        joints = Physics::PhysicsWorld::Of(engine).BulletWorld().getNumConstraints();
+    }
 };
 
 // The humanoid with its ragdoll on a floor, with the project's physics layers.
@@ -153,6 +165,30 @@ TEST(RagdollTest, BodiesSwitchedByOtherCodeStayJoinedAndTheCharacterCanGoAnyTime
             EXPECT_NEAR(glm::distance(position, s.At(b->Parent)), glm::length(b->Offset), 0.03f) << bone;
         }
     }
+
+    // Told the bodies are in use or not, the ragdoll places its joints or none at all (even for
+    // bodies other code left dynamic), until it is switched itself.
+    JointProbe probe(s.rt.GetEngine());
+    auto joints = [&] {
+        probe.joints = -1;
+        s.rt.StepSeconds(0.1);
+        return probe.joints;
+    };
+    const int all = int(s.c.Ragdoll->Joints.size());
+    EXPECT_EQ(joints(), all);
+    s.c.Ragdoll->SetExternallyActive(true);
+    EXPECT_EQ(joints(), all);
+    s.c.Ragdoll->SetExternallyActive(false);
+    EXPECT_EQ(joints(), 0);
+    s.c.Ragdoll->SetExternallyActive(true);
+    EXPECT_EQ(joints(), all);
+    s.c.Ragdoll->SetExternallyActive(false);
+    s.c.Ragdoll->SetRagdollActive(true);
+    EXPECT_EQ(joints(), all);
+    s.c.Ragdoll->SetRagdollActive(false);
+    s.c.Anim->SetEnabled(false);
+    for (auto& body : s.c.Ragdoll->Bodies)
+        body->SetKinematic(false);
 
     // The loose gun copies fall on their own once switched on.
     SceneObject& copy = *s.c.RightGunCopy;

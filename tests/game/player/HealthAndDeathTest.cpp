@@ -1,5 +1,7 @@
+#include "game/characters/HumanoidBuilder.h"
 #include "game/player/CPlayer.h"
 #include "game/player/CombatEvents.h"
+#include "platform/animation/Ragdoll.h"
 #include "platform/ui/Graphic.h"
 #include "tests/game/player/CombatScene.h"
 
@@ -154,6 +156,23 @@ TEST(DeathTest, GunsLeaveTheHandsAfterTheDelayWithTheBodysSpeedAndRestLater) {
     s.rt.GetEngine().Destroy(enemy);
     s.rt.Step(2);
     EXPECT_EQ(s.rt.GetEngine().FindObject("GunCopy"), nullptr);
+}
+
+TEST(DeathTest, TheBonesJointsAreToldTheyRestUntilTheDeath) {
+    CombatScene s;
+    SceneObject& enemy = s.Target("Enemy", Vec3(0.0f));
+    const Ketch::Characters::HumanoidCharacter c = Ketch::Characters::HumanoidBuilder::Build(s.rt.GetEngine(), {});
+    c.Root->GetTransform().SetParent(&enemy.GetTransform(), false);
+    auto& ragdoll = enemy.AddComponent<CRagdoll>();
+    ragdoll.Joints = Ref<Animation::Ragdoll>(c.Ragdoll);
+    ragdoll.AllRagdollRBs = c.Ragdoll->Bodies;
+    s.Ready();
+    EXPECT_TRUE(c.Ragdoll->ExternallyInactive());
+    enemy.GetComponent<CHealth>()->DealDamage.OnNext(1000.0f);
+    s.rt.Step();
+    EXPECT_FALSE(c.Ragdoll->ExternallyInactive());
+    EXPECT_FALSE(c.Ragdoll->Bodies.front()->IsKinematic());
+    EXPECT_EQ(s.rt.Errors(), 0u) << s.rt.LogText();
 }
 
 } // namespace
