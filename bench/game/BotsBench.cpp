@@ -248,7 +248,9 @@ struct Floor {
             if (!agent) return;
             agent->SetEnabled(false);
             agents.push_back(agent);
-            ragdolls.push_back(o.GetComponent<Ketch::Components::CRagdoll>());
+            auto* ragdoll = o.GetComponent<Ketch::Components::CRagdoll>();
+            if (ragdoll) ragdoll->SetBodiesKinematic(true, true); // at rest, told so as the game's spawn does
+            ragdolls.push_back(ragdoll);
             falling.push_back(false);
         }
         rt.Step(2);
@@ -260,14 +262,7 @@ struct Floor {
         Ketch::Components::CRagdoll* r = ragdolls[b];
         if (!r || falling[b] == on) return;
         falling[b] = on;
-        for (auto& ref : r->AllRagdollRBs)
-            if (Physics::RigidBody* body = ref.Get()) {
-                if (!on) {
-                    body->SetVelocity(Vec3(0.0f));
-                    body->SetAngularVelocity(Vec3(0.0f));
-                }
-                body->SetKinematic(!on);
-            }
+        r->SetBodiesKinematic(!on, !on);
         if (on)
             if (auto* c = r->MainCollider.Get()) c->SetTrigger(true);
     }
