@@ -54,7 +54,9 @@ struct ESPlayerCamHelper::Tracked {
     Vec3 JumpMean{0.0f};
     double JumpCamOffAt = kNever;
     double JumpTurnEndsAt = kNever;
-    Rx::DisposableBag Transition;
+    // The death camera's turn to the killing bullet, done in the next tick (a flag, not a watch).
+    bool FaceDeath = false;
+    Ref<CBulletHitTarget> DeathHit;
 
     void ClearJump() {
         JumpCamArmed = JumpCamOffArmed = JumpTurning = false;
@@ -64,7 +66,7 @@ struct ESPlayerCamHelper::Tracked {
         Turning = Turn::None;
         AimSmoothSwitchAt = TransitionEndsAt = BackToFollowAt = kNever;
         ClearJump();
-        Transition.Clear();
+        FaceDeath = false;
     }
 };
 
@@ -123,6 +125,10 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
         if (s->Focus && s->Character)
             s->Focus->GetTransform().SetPosition(s->Character->GetTransform().Position());
         Update(*s);
+        if (s->FaceDeath) {
+            s->FaceDeath = false;
+            if (s->Helper && s->DeathHit) Face(s->Helper->DeathCamFocusT.Get(), s->DeathHit->LastHitDirection);
+        }
     }));
 
     if (auto* movement = entity.EComponent<CPlayerMovement>()) {
@@ -173,12 +179,8 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
         // The killing bullet's velocity is written just after the hit, so the turn waits a frame.
         AddToEntityDisposable(entity, health->Died.AsObservable().First().Subscribe([this, s, hit] {
             if (_mCamera) _mCamera->EnableDeathCam();
-            Rx::EveryTick()
-                .First()
-                .Subscribe([s, hit] {
-                    if (s->Helper && hit) Face(s->Helper->DeathCamFocusT.Get(), hit->LastHitDirection);
-                })
-                .AddTo(s->Transition);
+            s->DeathHit = hit;
+            s->FaceDeath = true;
         }));
         AddToEntityDisposable(entity, health->DealDamage.Subscribe([s](float) {
             if (!s->Helper) return;
@@ -272,7 +274,7 @@ void ESPlayerCamHelper::BackToFollow(Tracked& s) {
     s.Target.Reset();
     if (_mCamera) _mCamera->EnableFollowCam();
     s.AimToNormalTransition = true;
-    s.Transition.Clear();
+    s.FaceDeath = false;
     s.TransitionEndsAt = Engine::Current().GetTime().TotalTime() + double(h->AimToNormalTransitionDuration);
     s.Turning = Tracked::Turn::ToHeading;
 }

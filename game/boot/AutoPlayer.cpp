@@ -162,6 +162,10 @@ void AutoPlayer::Step(Engine& engine) {
         _screen = screen;
         _screenSince = now;
         Release(engine);
+        // The engine's list of enemies is made on a change of screen, not at the first aim in play.
+        _enemies.clear();
+        engine.FindAllActive(_enemies);
+        _enemies.clear();
     }
     const Vec2 size = engine.GetInput().ScreenSize();
     switch (_screen) {

@@ -2,6 +2,7 @@
 
 #include "game/opponents/PhysicsPhases.h"
 #include "platform/core/Trace.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace Ketch::Systems {
 
@@ -30,28 +31,14 @@ void ESDestructibleObject::OnEntityRegistered(Entity& entity) {
         ELogError("the destructible object has no activation collider; nothing can break it", *object);
         return;
     }
-    Ref<Entity> entityRef(entity);
-    Ref<CDestructibleObject> objectRef(*object);
-    AddToEntityDisposable(entity, trigger->TriggerEntered().First().Subscribe(
-                                      [this, entityRef, objectRef](const Physics::TriggerContact&) {
-                                          if (entityRef && objectRef) Break(*entityRef, *objectRef);
-                                      }));
-}
-
-void ESDestructibleObject::Break(Entity& entity, CDestructibleObject& object) {
-    ForEachPiece(object, [&](Physics::Collider& c) {
-        c.SetEnabled(true);
-        c.Object().SetLayer(object.CollidingWithPlayerLayer);
-    });
-    ForEachBody(object, [&](Physics::RigidBody& b) {
-        b.SetMass(object.DestructedPartsMass);
-        b.SetKinematic(false);
-    });
-    if (SceneObject* intact = object.UndestructedPart.Get()) intact->SetActive(false);
-    if (SceneObject* pieces = object.DestructedPartsParent.Get()) pieces->SetActive(true);
-    if (Trace::IsOpen()) Trace::Write({{"type", "destructible"}, {"name", entity.Object().Name()}});
-
-    Ref<CDestructibleObject> ref(object);
+    // What breaking needs is made now, so a break in play allocates nothing.
+    if (SceneObject* pieces = object->DestructedPartsParent.Get()) {
+        _renderers.clear();
+        pieces->GetComponentsInChildren<Render::MeshRenderer>(_renderers, true);
+        for (Render::MeshRenderer* r : _renderers)
+            r->PrepareDrawing();
+    }
+    Ref<CDestructibleObject> ref(*object);
     PhysicsPhaseSteps steps;
     steps.LeavePlayer = [ref] {
         if (CDestructibleObject* o = ref.Get())
@@ -68,11 +55,29 @@ void ESDestructibleObject::Break(Entity& entity, CDestructibleObject& object) {
         if (CDestructibleObject* o = ref.Get())
             ForEachBody(*o, [dy](Physics::RigidBody& b) { SinkBody(b, dy); });
     };
-    RunPhysicsPhases(*this, entity,
-                     {object.ActivePhysicsCollidingWithPlayerTime,
-                      object.ActivePhysicsNotCollidingWithPlayerTime, object.HideDuration,
-                      object.OnHideYVelocity},
-                     std::move(steps));
+    PhysicsPhases phases(*this, entity, std::move(steps));
+    Ref<Entity> entityRef(entity);
+    AddToEntityDisposable(entity, trigger->TriggerEntered().First().Subscribe(
+                                      [this, entityRef, ref, phases](const Physics::TriggerContact&) {
+                                          if (entityRef && ref) Break(*entityRef, *ref, phases);
+                                      }));
+}
+
+void ESDestructibleObject::Break(Entity& entity, CDestructibleObject& object, const PhysicsPhases& phases) {
+    ForEachPiece(object, [&](Physics::Collider& c) {
+        c.SetEnabled(true);
+        c.Object().SetLayer(object.CollidingWithPlayerLayer);
+    });
+    ForEachBody(object, [&](Physics::RigidBody& b) {
+        b.SetMass(object.DestructedPartsMass);
+        b.SetKinematic(false);
+    });
+    if (SceneObject* intact = object.UndestructedPart.Get()) intact->SetActive(false);
+    if (SceneObject* pieces = object.DestructedPartsParent.Get()) pieces->SetActive(true);
+    if (Trace::IsOpen()) Trace::Write({{"type", "destructible"}, {"name", entity.Object().Name()}});
+
+    phases.Start({object.ActivePhysicsCollidingWithPlayerTime, object.ActivePhysicsNotCollidingWithPlayerTime,
+                  object.HideDuration, object.OnHideYVelocity});
 }
 
 } // namespace Ketch::Systems

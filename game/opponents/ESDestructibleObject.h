@@ -6,6 +6,13 @@
 #include "framework/core/ecs/OnEntitySystem.h"
 #include "framework/core/ecs/System.h"
 #include "game/opponents/CDestructibleObject.h"
+#include "game/opponents/PhysicsPhases.h"
+
+#include <vector>
+
+namespace Platform::Render {
+class MeshRenderer;
+}
 
 namespace Ketch::Systems {
 
@@ -20,7 +27,10 @@ protected:
     void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
 
 private:
-    void Break(Loomwork::Core::ECS::Entity& entity, Components::CDestructibleObject& object);
+    void Break(Loomwork::Core::ECS::Entity& entity, Components::CDestructibleObject& object,
+               const PhysicsPhases& phases);
+
+    std::vector<Platform::Render::MeshRenderer*> _renderers; // scratch for the registration
 };
 
 } // namespace Ketch::Systems

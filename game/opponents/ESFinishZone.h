@@ -7,6 +7,8 @@
 #include "framework/core/ecs/System.h"
 #include "game/opponents/CFinishZone.h"
 
+#include <vector>
+
 namespace Ketch::Systems {
 
 class ESFinishZone : public Loomwork::Core::ECS::System<
@@ -20,9 +22,22 @@ public:
 
 protected:
     void OnEntityRegistered(Loomwork::Core::ECS::Entity& entity) override;
+    void OnEntityUnregistered(Loomwork::Core::ECS::Entity& entity) override;
+    void OnSystemUpdate() override;
 
 private:
+    // A zone's way after the entry, as due times (scaled s, < 0 for not pending): state, not
+    // timers, so a finish allocates nothing.
+    struct Finish {
+        Platform::Ref<Loomwork::Core::ECS::Entity> Self;
+        Platform::Ref<Components::CFinishZone> Zone;
+        double WinDue = -1.0;
+        double StopDue = -1.0;
+    };
     void OnPlayerEntered(Loomwork::Core::ECS::Entity& entity, Components::CFinishZone& zone);
+    Finish* FinishOf(const Loomwork::Core::ECS::Entity& entity);
+
+    std::vector<Finish> _finishes; // one per registered zone, made at registration
 };
 
 } // namespace Ketch::Systems

@@ -17,8 +17,10 @@ namespace {
 
 constexpr double kTimeSlack = 1e-6; // as the timers allow
 
+} // namespace
+
 // One frame watch walks all the phases: timers started at each phase change would allocate in play.
-struct Sinking {
+struct PhysicsPhaseState {
     enum class Phase { WithPlayer, WithoutPlayer, Sinking };
     Ref<Entity> Self;
     PhysicsPhaseSteps Steps;
@@ -29,10 +31,11 @@ struct Sinking {
     float Duration = 0.0f;
     float Elapsed = 0.0f;
     bool Done = false;
+    bool Started = false;
 
     void Tick() {
         Entity* entity = Self.Get();
-        if (!entity) return;
+        if (!entity || !Started) return;
         if (At != Phase::Sinking) {
             // A phase change acts from the next frame on, as a watch started in it would.
             const double now = Engine::Current().GetTime().Total(Clock::Scaled);
@@ -63,18 +66,26 @@ private:
     uint64_t _sinkFrom = 0;
 };
 
-} // namespace
+PhysicsPhases::PhysicsPhases(OnEntitySystem& system, Entity& entity, PhysicsPhaseSteps steps)
+    : _state(std::make_shared<PhysicsPhaseState>()) {
+    _state->Self = Ref<Entity>(entity);
+    _state->Steps = std::move(steps);
+    system.AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([state = _state] { state->Tick(); }));
+}
+
+void PhysicsPhases::Start(const PhysicsPhaseTimes& times) const {
+    PhysicsPhaseState& s = *_state;
+    if (s.Started) return;
+    s.Started = true;
+    s.Velocity = times.HideYVelocity;
+    s.Duration = times.HideDuration;
+    s.WithoutPlayer = times.WithoutPlayer;
+    s.Due = Engine::Current().GetTime().Total(Clock::Scaled) + double(times.WithPlayer);
+}
 
 void RunPhysicsPhases(OnEntitySystem& system, Entity& entity, const PhysicsPhaseTimes& times,
                       PhysicsPhaseSteps steps) {
-    auto sinking = std::make_shared<Sinking>();
-    sinking->Self = Ref<Entity>(entity);
-    sinking->Steps = std::move(steps);
-    sinking->Velocity = times.HideYVelocity;
-    sinking->Duration = times.HideDuration;
-    sinking->WithoutPlayer = times.WithoutPlayer;
-    sinking->Due = Engine::Current().GetTime().Total(Clock::Scaled) + double(times.WithPlayer);
-    system.AddToEntityDisposable(entity, Rx::EveryTick().Subscribe([sinking] { sinking->Tick(); }));
+    PhysicsPhases(system, entity, std::move(steps)).Start(times);
 }
 
 void SinkBody(Physics::RigidBody& body, float dy) {

@@ -2,12 +2,14 @@
 // The timed life of a level object once it turned physical (a broken crate's pieces, a pushed
 // box): it meets the player for a while, then only the world, then freezes, sinks at a constant
 // speed and is removed. One frame watch in the entity's bag walks the steps, so an object
-// removed early (a level unload) does nothing more.
+// removed early (a level unload) does nothing more. The watch can be made ahead (when the object
+// registers), so turning physical in play allocates nothing.
 
 #include "framework/core/ecs/OnEntitySystem.h"
 #include "platform/physics/RigidBody.h"
 
 #include <functional>
+#include <memory>
 
 namespace Ketch::Systems {
 
@@ -27,8 +29,22 @@ struct PhysicsPhaseSteps {
     std::function<void(float)> Sink;
 };
 
-/// Starts the phases for an entity that has just turned physical; the entity's object is
-/// destroyed one frame after the sinking ends.
+struct PhysicsPhaseState;
+
+/// The phases of one entity, readied ahead: the frame watch waits in the entity's bag until Start.
+class PhysicsPhases {
+public:
+    PhysicsPhases(Loomwork::Core::ECS::OnEntitySystem& system, Loomwork::Core::ECS::Entity& entity,
+                  PhysicsPhaseSteps steps);
+    /// The entity has just turned physical: the phases begin (once; later calls do nothing). The
+    /// entity's object is destroyed one frame after the sinking ends.
+    void Start(const PhysicsPhaseTimes& times) const;
+
+private:
+    std::shared_ptr<PhysicsPhaseState> _state;
+};
+
+/// Readies and starts the phases at once, for an entity that has just turned physical.
 void RunPhysicsPhases(Loomwork::Core::ECS::OnEntitySystem& system, Loomwork::Core::ECS::Entity& entity,
                       const PhysicsPhaseTimes& times, PhysicsPhaseSteps steps);
 

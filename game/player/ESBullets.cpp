@@ -23,6 +23,7 @@ constexpr float kCastNudge = 1e-3f; // m past a collider the bullet flies throug
 } // namespace
 
 Tasks::Task<> ESBullets::OnSystemEnable() {
+    _returns.reserve(64); // a volley's worth, so the first return in play allocates nothing
     auto& physics = Physics::PhysicsWorld::Of(Object().GetEngine());
     _groundLayer = physics.NameToLayer("Ground");
     _obstacleLayer = physics.NameToLayer("Obstacle");

@@ -74,7 +74,9 @@ struct ESPlayerView::Player {
     Vec3 UpperDir{kForward};  // the upper body's heading
     Ref<SceneObject> TargetT; // aimed at; kept a moment after the target is lost
     Ref<CTarget> Previous;
-    Rx::DisposableBag Loss; // a pending loss of the target
+    // A pending loss of the target: its due time (scaled s), < 0 for none. A due time, not a timer:
+    // targets come and go often.
+    double LossDue = -1.0;
     // Hit reactions' ways back to the cycle: the reactions still waiting for their clip, and the
     // due times (scaled s) of those whose clip is known. State, not timers: hits come often.
     int HitsWaiting = 0;
@@ -106,7 +108,7 @@ struct ESPlayerView::Player {
     }
     void EndGameplay() {
         Gameplay = CyclesBound = false;
-        Loss.Clear();
+        LossDue = -1.0;
         HitsWaiting = HitReturnCount = 0;
         AimRig.Stop();
         if (CPlayerView* v = V()) {
@@ -143,7 +145,7 @@ struct ESPlayerView::Player {
     }
 
     void OnTarget(const Ref<CTarget>& target) {
-        Loss.Clear();
+        LossDue = -1.0;
         if (CTarget* t = target.Get()) {
             SetHasTarget(true);
             TargetT = Ref<SceneObject>(t->Object());
@@ -157,12 +159,17 @@ struct ESPlayerView::Player {
             Forget();
             return;
         }
-        Loss.Add(Rx::Timer(hold).Subscribe([this] { Forget(); }));
+        LossDue = GameTime().TotalTime() + double(hold);
     }
     float LoseDuration() const {
         const Entity* e = Self.Get();
         const auto* helper = e ? e->EComponent<Components::CPlayerCamHelper>() : nullptr;
         return helper ? helper->TargetLoseDuration : 0.0f;
+    }
+    void StepLoss() {
+        if (LossDue < 0.0 || GameTime().TotalTime() + 1e-6 < LossDue) return;
+        LossDue = -1.0;
+        Forget();
     }
     void Forget() {
         Previous.Reset();
@@ -384,6 +391,7 @@ void ESPlayerView::ActivateGameplayState(Entity& entity) {
 void ESPlayerView::OnSystemUpdate() {
     for (Entity* entity : AffectedEntities()) {
         Player* p = Find(*entity);
+        if (p && p->Gameplay) p->StepLoss();
         CPlayerView* view = p && p->Gameplay ? p->V() : nullptr;
         if (!view) continue;
         if (const Physics::RigidBody* body = p->Body.Get())

@@ -1,6 +1,5 @@
 #include "game/ui/STutorial.h"
 
-#include "framework/core/CorCol.h"
 #include "framework/core/TaskExtension.h"
 #include "framework/core/managers/Managers.h"
 #include "framework/ui/UIM.h"
@@ -11,13 +10,11 @@
 #include "game/player/CPlayerShotJump.h"
 #include "game/player/CTarget.h"
 #include "game/ui/CJumpTutorialActivation.h"
-#include "game/ui/TutorSteps.h"
 #include "game/ui/UIPTutorial.h"
 #include "platform/core/Engine.h"
 #include "platform/tasks/Awaitables.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace Ketch::Systems {
 
@@ -25,28 +22,9 @@ using namespace Platform;
 using Components::CPlayer;
 using Components::CPlayerShotJump;
 using Components::CTargeting;
-using Loomwork::Core::CorCol;
-using Loomwork::Core::TimeScaleType;
 using Loomwork::Core::ManagersCore::Managers;
-using Tasks::Routine;
 
 namespace {
-
-/// One signal at the first value of either stream (a property's current value counts).
-template <class A, class B> Rx::Observable<Rx::Unit> FirstOfEither(Rx::Observable<A> a, Rx::Observable<B> b) {
-    return Rx::Observable<Rx::Unit>::Create([a, b](Rx::Observer<Rx::Unit> o) {
-        auto fired = std::make_shared<bool>(false);
-        auto bag = std::make_shared<Rx::DisposableBag>();
-        auto once = [fired, o] {
-            if (*fired) return;
-            *fired = true;
-            o.OnNext(Rx::Unit{});
-        };
-        a.Subscribe([once](const A&) { once(); }).AddTo(*bag);
-        if (!*fired) b.Subscribe([once](const B&) { once(); }).AddTo(*bag);
-        return Rx::Subscription::FromAction([bag] { bag->Dispose(); });
-    });
-}
 
 CPlayerShotJump* JumpOf(CPlayer* player) {
     return player ? player->GetComponent<CPlayerShotJump>() : nullptr;
@@ -91,10 +69,21 @@ Tasks::Task<> STutorial::OnSystemEnable() {
             // A level without a teaching zone (one started by name, say) cannot give the jump
             // back, so it keeps the jump free.
             if (BindJumpTutorialActivationZone() == 0) return;
-            if (_config->ManualJump)
-                if (CPlayerShotJump* jump = JumpOf(player.Get())) jump->CanJump = false;
+            CPlayerShotJump* jump = JumpOf(player.Get());
+            if (!jump) return;
+            if (_config->ManualJump) jump->CanJump = false;
+            BindJump(*jump);
         })
         .AddTo(LifetimeDisposables);
+    // One routine for the tutorial's life steps the ramps, where the routines of the waits ran.
+    Tasks::RoutineHandle ramps = Tasks::StartRoutine(*this, RampSteps());
+    // Finishing the tutorial stops a running one where it stands.
+    Rx::Subscription::FromAction([this, ramps] {
+        ramps.Stop();
+        _step = Step::None;
+        _ramp.Running = false;
+        _boundJump.Reset();
+    }).AddTo(LifetimeDisposables);
     _activateJumpTutorial
         .Subscribe([this] {
             if (CPlayerShotJump* jump = JumpOf(_mWorld->Player.Value())) jump->CanJump = true;
@@ -127,67 +116,146 @@ int STutorial::BindJumpTutorialActivationZone() {
     return bound;
 }
 
+void STutorial::BindJump(CPlayerShotJump& jump) {
+    if (_boundJump.Get() == &jump) return;
+    _jumpBindings.Clear();
+    _boundJump = Ref<CPlayerShotJump>(&jump);
+    // Each wait reads its stream as it comes, in the stream's own call, as a routine waiting on it would.
+    auto bind = [this](Rx::Subscription s) {
+        s.AddTo(_jumpBindings);
+        s.AddTo(LifetimeDisposables);
+    };
+    bind(jump.ActivateShotJump.Subscribe([this](const Vec3&) {
+        if (_step != Step::Stopping) return;
+        _swiped = true;
+        Advance();
+    }));
+    bind(jump.InShootingMode.AsObservable().Subscribe([this](bool on) {
+        if (_step == Step::WaitShooting && on) Advance();
+    }));
+    bind(jump.EnemiesTargettedCount.AsObservable().Subscribe([this](int marked) {
+        if (_step == Step::WaitMarks && marked >= _marksWanted) Advance();
+    }));
+    bind(jump.FiredAllBullets.Subscribe([this] {
+        if (_step != Step::WaitMarks) return;
+        _marksWanted = 0; // the marks ran out: the aim is over
+        Advance();
+    }));
+    bind(jump.StopShootingStage.Subscribe([this] {
+        if (_step != Step::WaitStageEnd) return;
+        CPlayerShotJump* j = _jump.Get();
+        _step = Step::None;
+        if (!j) return;
+        j->StopTutorialShootingStage.OnNext();
+        j->DontShoot = false;
+        j->TutorialJump = false;
+        HidePanel();
+    }));
+}
+
 void STutorial::StartJumpTutorial() {
-    _jumpTutorialDisposable.Clear();
+    _step = Step::None;
+    _ramp.Running = false;
     CPlayer* player = _mWorld ? _mWorld->Player.Value() : nullptr;
     CPlayerShotJump* jump = JumpOf(player);
     CTargeting* targeting = player ? player->GetComponent<CTargeting>() : nullptr;
     if (!jump || !targeting) return; // a character that cannot jump has nothing to learn
+    BindJump(*jump); // already bound when the character came
     jump->TutorialJump = true;
-    Routine sequence = _config->ManualJump
-                           ? ManualSequence(Ref<CPlayerShotJump>(jump), Ref<CTargeting>(targeting))
-                           : AimAndFire(Ref<CPlayerShotJump>(jump), Ref<CTargeting>(targeting));
-    if (_config->ManualJump) _uipTutorial->ShowSwipeVariant1();
-    Rx::Subscription running = UI::RunSequence(*this, std::move(sequence));
-    running.AddTo(_jumpTutorialDisposable);
-    running.AddTo(LifetimeDisposables);
+    _jump = Ref<CPlayerShotJump>(jump);
+    _targeting = Ref<CTargeting>(targeting);
+    if (!_config->ManualJump) {
+        BeginAim();
+        return;
+    }
+    // Time comes to rest while the swipe is awaited; a swipe during the stop still waits for it.
+    _uipTutorial->ShowSwipeVariant1();
+    _step = Step::Stopping;
+    _swiped = false;
+    StartRamp(1.0f, 0.0f, _timeStopDuration);
 }
 
-Routine STutorial::TimeScaleRamp(float from, float to, float duration) {
-    Time* time = &GameTime();
-    return CorCol::LerpValue01(duration, TimeScaleType::UNSCALED, [time, from, to](float p) {
-        time->SetTimeScale(glm::mix(from, to, std::clamp(p, 0.0f, 1.0f)));
-    });
+void STutorial::StartRamp(float from, float to, float duration) {
+    _ramp.Running = true;
+    _ramp.From = from;
+    _ramp.To = to;
+    _ramp.StartFrame = GameTime().FrameCount();
+    _ramp.Steps = Tasks::TimedSteps(duration, Tasks::StepClock::Unscaled);
+    ReportRamp(_ramp.Steps.Advance()); // the first step at once, the next in the next frame
+}
+
+void STutorial::ReportRamp(float t) const {
+    GameTime().SetTimeScale(glm::mix(_ramp.From, _ramp.To, std::clamp(t, 0.0f, 1.0f)));
+}
+
+Tasks::Routine STutorial::RampSteps() {
+    for (;;) {
+        StepRamp();
+        co_await Tasks::NextFrame();
+    }
+}
+
+void STutorial::StepRamp() {
+    if (!_ramp.Running || GameTime().FrameCount() == _ramp.StartFrame) return;
+    if (!_ramp.Steps.Done()) {
+        ReportRamp(_ramp.Steps.Advance());
+        return;
+    }
+    _ramp.Running = false; // ended one step after its last report
+    Advance();
+}
+
+void STutorial::BeginAim() {
+    _step = Step::WaitShooting;
+    Advance();
+}
+
+void STutorial::Advance() {
+    CPlayerShotJump* jump = _jump.Get();
+    switch (_step) {
+    case Step::None:
+        return;
+    case Step::Stopping:
+        if (_ramp.Running || !jump || !_swiped) return; // a jump gone ends the tutorial here
+        HidePanel();
+        _step = Step::Unstopping;
+        StartRamp(0.0f, 1.0f, _timeUnStopDuration);
+        return;
+    case Step::Unstopping:
+        if (_ramp.Running) return;
+        BeginAim();
+        return;
+    case Step::WaitShooting: {
+        if (!jump) {
+            _step = Step::None;
+            return;
+        }
+        if (!jump->InShootingMode.Value()) return;
+        _uipTutorial->ShowTapVariant();
+        const CTargeting* targeting = _targeting.Get();
+        _marksWanted =
+            targeting && !targeting->VisibleTargets.empty() ? int(targeting->VisibleTargets.size()) : 1;
+        _step = Step::WaitMarks;
+        Advance();
+        return;
+    }
+    case Step::WaitMarks:
+        if (!jump) {
+            _step = Step::None;
+            return;
+        }
+        if (jump->EnemiesTargettedCount.Value() < _marksWanted) return;
+        jump->DontShoot = true;
+        _step = Step::WaitStageEnd;
+        _uipTutorial->SwitchFromTapToSwipeVariant2();
+        return;
+    case Step::WaitStageEnd:
+        return;
+    }
 }
 
 void STutorial::HidePanel() {
     if (_uipTutorial) Loomwork::Core::TaskExtension::RunParallel(_uipTutorial->Hide(true));
-}
-
-Routine STutorial::ManualSequence(Ref<CPlayerShotJump> jump, Ref<CTargeting> targeting) {
-    // The swipe may come during the stop: time still comes to rest before it runs again.
-    auto swipe = [](Ref<CPlayerShotJump> j) -> Routine {
-        if (j) co_await Tasks::FirstValue(j->ActivateShotJump);
-    };
-    std::vector<Routine> stop;
-    stop.push_back(TimeScaleRamp(1.0f, 0.0f, _timeStopDuration));
-    stop.push_back(swipe(jump));
-    co_await UI::Parallel(*this, std::move(stop));
-    HidePanel();
-    co_await TimeScaleRamp(0.0f, 1.0f, _timeUnStopDuration);
-    co_await AimAndFire(std::move(jump), std::move(targeting));
-}
-
-Routine STutorial::AimAndFire(Ref<CPlayerShotJump> jump, Ref<CTargeting> targeting) {
-    if (!jump) co_return;
-    co_await Tasks::FirstValue(jump->InShootingMode.AsObservable().Where([](bool on) { return on; }));
-    _uipTutorial->ShowTapVariant();
-
-    const int n = targeting && !targeting->VisibleTargets.empty() ? int(targeting->VisibleTargets.size()) : 1;
-    if (!jump) co_return;
-    co_await Tasks::FirstValue(FirstOfEither(
-        jump->EnemiesTargettedCount.AsObservable().Where([n](int marked) { return marked >= n; }),
-        jump->FiredAllBullets.AsObservable()));
-    if (!jump) co_return;
-    jump->DontShoot = true;
-    _uipTutorial->SwitchFromTapToSwipeVariant2();
-
-    co_await Tasks::FirstValue(jump->StopShootingStage);
-    if (!jump) co_return;
-    jump->StopTutorialShootingStage.OnNext();
-    jump->DontShoot = false;
-    jump->TutorialJump = false;
-    HidePanel();
 }
 
 void STutorial::Describe(Assets::Fields<STutorial>& f) {

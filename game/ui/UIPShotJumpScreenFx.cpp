@@ -29,6 +29,16 @@ void UIPShotJumpScreenFx::OnShowBegin() {
     for (auto* part : {&_fxPart1RT, &_fxPart2RT})
         if (auto* rt = part->Get()) rt->GetTransform().SetLocalRotation(kIdentityRotation);
     _rotating = true;
+    Watch();
+}
+
+Tasks::Task<> UIPShotJumpScreenFx::OnCreation() {
+    Watch();
+    return {};
+}
+
+// One frame watch for the panel's life, made at creation, so a show subscribes nothing.
+void UIPShotJumpScreenFx::Watch() {
     if (_rotationDisposable.Count() > 0) return;
     Rx::EveryTick()
         .Subscribe([this] {

@@ -15,12 +15,14 @@ public:
     static void Describe(Platform::Assets::Fields<UIPShotJumpScreenFx>& f);
 
 protected:
+    Platform::Tasks::Task<> OnCreation() override;
     void OnShowBegin() override;
     Platform::Tasks::Task<> ShowAnimation(Platform::Tasks::CancellationToken token) override;
     Platform::Tasks::Task<> HideAnimation(Platform::Tasks::CancellationToken token) override;
     void OnHideEnd() override { _rotating = false; }
 
 private:
+    void Watch();
     friend struct UIAuthoring;
     Platform::Tasks::Task<> ScaleTo(float from, float to, float duration,
                                     Platform::Tasks::CancellationToken token);

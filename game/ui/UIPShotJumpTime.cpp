@@ -14,6 +14,15 @@ void UIPShotJumpTime::BindDuration(float maxDuration) {
     _draining = true;
     _durationRP.SetValue(0.0f);
     ShowLeft();
+    Watch();
+}
+
+Tasks::Task<> UIPShotJumpTime::OnCreation() {
+    Watch();
+    return {};
+}
+
+void UIPShotJumpTime::Watch() {
     if (_progressDisposable.Count() > 0) return;
     Rx::EveryTick()
         .Subscribe([this] {

@@ -21,17 +21,20 @@ public:
     static void Describe(Platform::Assets::Fields<UIPShotJumpTime>& f);
 
 protected:
+    Platform::Tasks::Task<> OnCreation() override;
     void OnHideEnd() override { _draining = false; }
 
 private:
     friend struct UIAuthoring;
     Platform::Ref<Platform::UI::Image> _fillImage;
     Platform::Rx::ReactiveProperty<float> _durationRP{0.0f};
-    // One frame watch for the panel's life, idle between stages (a jump subscribes nothing).
+    // One frame watch for the panel's life, made at creation and idle between stages (a jump
+    // subscribes nothing).
     Platform::Rx::DisposableBag _progressDisposable;
     bool _draining = false;
     float _maxDuration = 0.0f; // real s
     void ShowLeft();
+    void Watch();
 };
 
 } // namespace Ketch::UI

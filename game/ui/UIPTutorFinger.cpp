@@ -35,6 +35,13 @@ Vec2 Project(const AppManagers::MCamera* cameras, const Vec3& world, Vec2 size, 
     return {v.x * size.x, v.y * size.y};
 }
 
+void WriteRing(Platform::UI::Image& ring, float t) {
+    const float k = std::clamp(t, 0.0f, 1.0f);
+    const float spread = 1.0f - (1.0f - k) * (1.0f - k); // fast out, then settling
+    ring.GetTransform().SetLocalScale(Vec3(0.5f + spread));
+    ring.Tint.a = 1.0f - k * k; // stays crisp, then goes
+}
+
 } // namespace
 
 Tasks::Task<> UIPTutorFinger::OnCreation() {
@@ -125,13 +132,30 @@ Routine UIPTutorFinger::TapRing(float duration) {
     Ref<Platform::UI::Image> ring = _tapRing;
     if (!ring) co_return;
     auto write = [ring](float t) {
-        if (!ring) return;
-        const float k = std::clamp(t, 0.0f, 1.0f);
-        const float spread = 1.0f - (1.0f - k) * (1.0f - k); // fast out, then settling
-        ring->GetTransform().SetLocalScale(Vec3(0.5f + spread));
-        ring->Tint.a = 1.0f - k * k; // stays crisp, then goes
+        if (ring) WriteRing(*ring, t);
     };
     co_await CorCol::LerpValue01(duration, TimeScaleType::UNSCALED, write, [write] { write(1.0f); });
+}
+
+void UIPTutorFinger::SetRing(float t) {
+    if (Platform::UI::Image* ring = _tapRing.Get()) WriteRing(*ring, t);
+}
+
+void UIPTutorFinger::PlaceAt(const Vec3& world) {
+    if (Platform::UI::RectTransform* rt = _fingerRT.Get()) rt->AnchoredPosition = ProjectToCanvas(world);
+}
+
+void UIPTutorFinger::SetAlpha(float alpha) {
+    SetFingerAlpha(_fingerImage1, _fingerImage2, alpha);
+}
+
+float UIPTutorFinger::ScaleNow() const {
+    const Platform::UI::RectTransform* rt = _fingerRT.Get();
+    return rt ? rt->GetTransform().LocalScale().x : 1.0f;
+}
+
+void UIPTutorFinger::SetScale(float scale) {
+    if (Platform::UI::RectTransform* rt = _fingerRT.Get()) rt->GetTransform().SetLocalScale(Vec3(scale));
 }
 
 Routine UIPTutorFinger::Delay(float duration) {

@@ -46,6 +46,18 @@ public:
     /// finger is hidden, shown or hidden as a panel.
     void AttachTo(const Platform::Transform& target);
 
+    // The same motions written a step at a time, for an owner that steps them itself (no routine):
+    /// Places the finger at once on where a world point shows on screen.
+    void PlaceAt(const Platform::Vec3& world);
+    void SetAlpha(float alpha);
+    /// The finger's uniform scale (x), 1 without its rectangle.
+    float ScaleNow() const;
+    bool HasRectangle() const { return bool(_fingerRT); }
+    void SetScale(float scale);
+    bool HasRing() const { return bool(_tapRing); }
+    /// The ring at `t` of its spread (0..1).
+    void SetRing(float t);
+
     /// The finger's position in its parent's canvas units for a world point (the main camera's view).
     Platform::Vec2 ProjectToCanvas(const Platform::Vec3& world) const;
     Platform::UI::RectTransform* FingerRT() const { return _fingerRT.Get(); }

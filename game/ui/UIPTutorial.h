@@ -7,7 +7,9 @@
 #include "platform/assets/Fields.h"
 #include "platform/assets/References.h"
 #include "platform/rx/DisposableBag.h"
+#include "platform/math/AnimationCurve.h"
 #include "platform/tasks/Routine.h"
+#include "platform/tasks/TimedSteps.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 
@@ -44,14 +46,33 @@ protected:
     Platform::Tasks::Task<> OnCreation() override;
     void OnShowBegin() override;
     void OnHideBegin() override;
-    void OnHideEnd() override { _tapsDisposable.Clear(); }
+    void OnHideEnd() override { StopTaps(); }
 
 private:
     friend struct UIAuthoring;
+    // The cross-fade and the finger's taps as state stepped by one frame watch for the panel's life
+    // (a hint starts no routine in play). Each motion reports its first step at once and ends one
+    // step after its last, the next one starting in that frame, as routines run one after another.
+    enum class Tap : uint8_t { None, FadeIn, Press, Release, Pause };
+    struct Motion {
+        bool Running = false;
+        float From = 0.0f;
+        uint64_t StartFrame = 0;
+        Platform::Tasks::TimedSteps Steps{0.0f, Platform::Tasks::StepClock::Unscaled};
+        void Start(float duration);
+    };
+
     Platform::Tasks::Task<> ShowTap();
-    Platform::Tasks::Routine TapLoop(std::vector<Platform::Vec3> positions);
-    Platform::Tasks::Routine CrossFadeToSwipe();
     void SetActive(const Platform::Ref<Platform::SceneObject>& object, bool active);
+    void SetLabel(const std::string& text);
+    void StepFrame();
+    void ReportCrossFade(float t);
+    void StopTaps();
+    void BeginTap(); // the finger to the next enemy, then its fade-in
+    void StartTap(Tap phase);
+    void ReportTap(float t);
+    void EndTap();
+    float Ease(float t) const;
 
     std::string _swipeTutorText1;
     std::string _swipeTutorText2;
@@ -71,7 +92,14 @@ private:
 
     AppManagers::MWorld* _world = nullptr;
     UIPTutorFinger* _uipFinger = nullptr;
-    Platform::Rx::DisposableBag _tapsDisposable;
+    Platform::Rx::DisposableBag _frameWatch;
+    Motion _crossFade;
+    Tap _tap = Tap::None;
+    Motion _tapMotion;
+    std::vector<Platform::Vec3> _tapPositions; // the enemies captured at the taps' start
+    size_t _nextTap = 0;
+    float _releaseFromAlpha = 0.0f;
+    Platform::Math::AnimationCurve _easeFallback; // when the presets are missing
 };
 
 } // namespace Ketch::UI

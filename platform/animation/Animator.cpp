@@ -109,6 +109,9 @@ void Animator::Bind() {
         }
     }
     _output.resize(nb);
+    // Both playbacks' hints now, so the first blend in play allocates none.
+    _hintsCurrent.resize(nb);
+    _hintsNext.resize(nb);
     for (size_t b = 0; b < nb; ++b)
         _output[b] = {_bones[b].T->LocalRotation(), _bones[b].T->LocalPosition()};
     _poseA = _output;

@@ -27,10 +27,11 @@ public:
     virtual void Update(float seconds) = 0;
 };
 
-/// A backend's voices by id: a short list that keeps its room, so a sound started in play
-/// allocates nothing once the list has held the most voices heard at once.
+/// A backend's voices by id: a short list with room made up front that keeps its room, so a sound
+/// started in play allocates nothing.
 template <class Voice> class VoiceTable {
 public:
+    VoiceTable() { _entries.reserve(32); } // a busy moment's voices, up front
     Voice* Find(VoiceId id) {
         for (Entry& e : _entries)
             if (e.Id == id) return &e.Value;

@@ -22,6 +22,7 @@ public:
 /// The shakes in flight; owned by the brain.
 class ShakeSet {
 public:
+    ShakeSet() { _shakes.reserve(16); } // shakes overlap in a fight: room up front
     struct Shake {
         float Strength, Amplitude, Duration, Frequency, Age, Phase;
     };

@@ -293,6 +293,8 @@ void Engine::FinishBuild() {
 
 void Engine::OnBehaviourAdded(Behaviour& behaviour) {
     behaviour._serial = _nextSerial++;
+    // The exact type's entry is made now (a load), not at its first activation in play.
+    IndexesOf(behaviour);
     if (_buildDepth > 0) {
         // An object made before the scope still gets its new behaviour's callbacks at its end.
         _builtObjects.push_back(behaviour._object);
@@ -321,6 +323,7 @@ const std::vector<Behaviour*>& Engine::ActiveOfType(TypeId type, Matcher matches
 
 const std::vector<Engine::TypeIndex*>& Engine::IndexesOf(Behaviour& b) {
     IndexesOfType& of = _indexesOfType[b.GetTypeId()];
+    if (of.Generation == 0) of.Indexes.reserve(8); // a new entry: room for the indexes made later
     if (of.Generation != _indexGeneration) {
         of.Generation = _indexGeneration;
         of.Indexes.clear();

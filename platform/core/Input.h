@@ -45,6 +45,15 @@ struct PointerSample : PointerState {
 
 class Input {
 public:
+    // Room for a busy frame's events up front, so input in play allocates nothing.
+    Input() {
+        for (auto* list : {&_pending, &_taking})
+            list->reserve(32);
+        _frame.reserve(32);
+        _pendingKeys.reserve(16);
+        _pointers.reserve(10);
+    }
+
     // Host side.
     void PushPointer(const PointerInput& event) { _pending.push_back(event); }
     void PushKey(Key key) { _pendingKeys.push_back(key); }

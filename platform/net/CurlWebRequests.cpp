@@ -31,7 +31,7 @@ constexpr auto kQuitWait = std::chrono::milliseconds(50);
 /// The curl transfers, touched only by the thread that carries them out.
 class Transfer {
 public:
-    Transfer() : _multi(curl_multi_init()) {}
+    Transfer() : _multi(curl_multi_init()) { _easy.reserve(8); }
     ~Transfer() {
         for (auto& [id, e] : _easy)
             Cleanup(e);
@@ -51,7 +51,7 @@ public:
             return;
         }
         Easy easy{e, nullptr};
-        curl_easy_setopt(e, CURLOPT_URL, job.Url.c_str());
+        curl_easy_setopt(e, CURLOPT_URL, job.Url->c_str());
         if (job.Post) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(job.Body.size()));
             curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, job.Body.c_str());
@@ -159,6 +159,10 @@ struct CurlWebRequests::Shared {
 CurlWebRequests::CurlWebRequests(Engine& engine, Mode mode)
     : WebRequests(engine), _mode(mode), _shared(std::make_shared<Shared>()) {
     GlobalInitOnce();
+    // Room for a few requests at a time on both sides of each hand-over, which swaps the lists.
+    _shared->Jobs.reserve(8);
+    _shared->Cancels.reserve(8);
+    _shared->Results.reserve(8);
     if (_mode == Mode::WorkerThread)
         _shared->Worker = std::thread(WorkerLoop, _shared);
     else
@@ -239,6 +243,9 @@ void CurlWebRequests::WorkerLoop(std::shared_ptr<Shared> shared) {
         std::vector<Request> jobs;
         std::vector<uint64_t> cancels;
         std::vector<WebRequests::Outcome> done;
+        jobs.reserve(8);
+        cancels.reserve(8);
+        done.reserve(8);
         for (;;) {
             {
                 std::unique_lock lock(s.Mutex);

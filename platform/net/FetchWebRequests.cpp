@@ -41,7 +41,7 @@ void FetchWebRequests::Start(Request request) {
     }
     // A browser may fail a request inside the call; Finished then knows it by this id.
     _startingId = request.Id;
-    emscripten_fetch_t* fetch = emscripten_fetch(&attr, request.Url.c_str());
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, request.Url->c_str());
     _startingId = 0;
     if (_running.find(request.Id) == _running.end()) return; // it ended inside the call
     running.Fetch = fetch;

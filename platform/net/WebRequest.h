@@ -21,7 +21,11 @@ public:
     static std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, std::string contentType,
                                             float timeoutSeconds);
 
-    const std::string& Url() const { return _url; }
+    /// A GET made but not sent (disposed, not done): Restart sends it. A poller makes its request
+    /// ahead this way, so its first attempt in play allocates nothing.
+    static std::shared_ptr<WebRequest> Idle(const std::string& url, float timeoutSeconds);
+
+    const std::string& Url() const { return *_url; }
     /// Completed, with or without an error.
     bool IsDone() const { return _done; }
     /// Empty when the request succeeded; otherwise what went wrong.
@@ -37,7 +41,8 @@ public:
 private:
     friend class WebRequests;
     static std::shared_ptr<WebRequest> Unserved(const std::string& url, float timeoutSeconds, bool post);
-    std::string _url;
+    // Shared with the backend's request, so sending again copies no text.
+    std::shared_ptr<const std::string> _url;
     float _timeout = 0.0f; // real s
     bool _post = false;
     bool _done = false;

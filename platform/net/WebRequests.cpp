@@ -9,6 +9,9 @@
 namespace Platform::Net {
 
 WebRequests::WebRequests(Engine& engine) : _engine(engine) {
+    // Room for a few requests at a time, so polling in play allocates nothing.
+    _live.reserve(8);
+    _outcomes.reserve(8);
     _engine.SetService<WebRequests>(this);
     _engine.AddSystem(this);
 }
@@ -29,7 +32,7 @@ void WebRequests::Detach() {
 
 std::shared_ptr<WebRequest> WebRequests::Get(const std::string& url, float timeoutSeconds) {
     Request r;
-    r.Url = url;
+    r.Url = std::make_shared<const std::string>(url);
     r.Timeout = timeoutSeconds;
     return Submit(std::move(r));
 }
@@ -38,7 +41,7 @@ std::shared_ptr<WebRequest> WebRequests::Post(const std::string& url, std::strin
                                               std::string contentType, float timeoutSeconds) {
     Request r;
     r.Post = true;
-    r.Url = url;
+    r.Url = std::make_shared<const std::string>(url);
     r.Body = std::move(body);
     r.ContentType = std::move(contentType);
     r.Timeout = timeoutSeconds;
@@ -69,10 +72,10 @@ void WebRequests::Resubmit(WebRequest& request) {
 }
 
 void WebRequests::Launch(WebRequest& request, Request backendRequest) {
-    const bool web = IsWebAddress(backendRequest.Url);
+    const bool web = IsWebAddress(*backendRequest.Url);
     if (!web || _detached) {
         request._done = true;
-        request._error = !web ? "not a web address: " + backendRequest.Url : "no web request service";
+        request._error = !web ? "not a web address: " + *backendRequest.Url : "no web request service";
         return;
     }
     backendRequest.Id = request._id = _nextId++;
@@ -123,11 +126,20 @@ WebRequests* CurrentService() {
 
 std::shared_ptr<WebRequest> WebRequest::Unserved(const std::string& url, float timeoutSeconds, bool post) {
     auto r = std::make_shared<WebRequest>();
-    r->_url = url;
+    r->_url = std::make_shared<const std::string>(url);
     r->_timeout = timeoutSeconds;
     r->_post = post;
     r->_done = true;
     r->_error = "no web request service";
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Idle(const std::string& url, float timeoutSeconds) {
+    auto r = std::make_shared<WebRequest>();
+    r->_url = std::make_shared<const std::string>(url);
+    r->_timeout = std::isfinite(timeoutSeconds) ? timeoutSeconds : 0.0f;
+    r->_disposed = true;
+    r->_error.reserve(64); // room for the failures' words
     return r;
 }
 

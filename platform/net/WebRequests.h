@@ -39,7 +39,7 @@ public:
     struct Request {
         uint64_t Id = 0;
         bool Post = false;
-        std::string Url;
+        std::shared_ptr<const std::string> Url; // never null; shared with the WebRequest
         std::string Body;
         std::string ContentType;
         float Timeout = 0.0f;

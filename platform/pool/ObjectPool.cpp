@@ -27,7 +27,11 @@ Transform& ObjectPool::Spawn(const PoolTemplate& source, const Placement& placem
         instance = free.back().Get();
         free.pop_back();
     }
-    if (!instance) instance = &Create(source);
+    if (!instance) {
+        // A frame that makes an instance allocates anyway: room for its return is made with it.
+        free.reserve(free.capacity() + 1);
+        instance = &Create(source);
+    }
     auto* marker = instance->GetComponent<PooledInstance>();
     marker->InPool = false;
     Transform& t = instance->GetTransform();

@@ -14,10 +14,14 @@ const std::shared_ptr<Material>& MeshRenderer::SharedMaterial(const Color& color
 
 static_assert(int(MeshShape::Quad) - 1 == int(Primitive::Quad), "MeshShape follows Primitive");
 
-void MeshRenderer::OnActivate() {
+void MeshRenderer::PrepareDrawing() {
     if (!_mesh && Shape != MeshShape::None) _mesh = Mesh::Shared(Primitive(int(Shape) - 1));
     if (!_material && SharedMaterialAsset) _material = SharedMaterialAsset->Get();
     if (!_material && Shape != MeshShape::None) _material = SharedMaterial(MaterialColor);
+}
+
+void MeshRenderer::OnActivate() {
+    PrepareDrawing();
     RenderComponent::OnActivate();
 }
 

@@ -47,6 +47,9 @@ public:
     /// The lit material of one colour, shared by every renderer that asks for it, so they batch.
     static const std::shared_ptr<Material>& SharedMaterial(const Color& color);
 
+    /// Takes the content's mesh and material now, as activation would (a renderer under an
+    /// inactive object readies at load what it draws when it first shows).
+    void PrepareDrawing();
     void OnActivate() override;
 
 private:

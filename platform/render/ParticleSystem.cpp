@@ -55,6 +55,11 @@ void ParticleSystem::Play(bool withChildren) {
     });
 }
 
+void ParticleSystem::Prepare(bool withChildren) {
+    ForSelfAndChildren(withChildren,
+                       [](ParticleSystem& s) { s._particles.reserve(size_t(std::max(s.MaxParticles, 0))); });
+}
+
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
     ForSelfAndChildren(withChildren, [behavior](ParticleSystem& s) {
         s._emitting = false;

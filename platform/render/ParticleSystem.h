@@ -102,6 +102,8 @@ public:
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
     void Clear(bool withChildren = true);
+    /// Makes the room for MaxParticles now, so a later Play or Emit allocates nothing.
+    void Prepare(bool withChildren = true);
     /// Emits at once, whether playing or not.
     void Emit(int count);
     /// Advances by `dt` seconds (the late tick does this).

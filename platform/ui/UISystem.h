@@ -76,7 +76,7 @@ public:
 private:
     // Hit lists outlive the frame that built them (objects may be freed meanwhile): weak handles.
     static constexpr size_t kHitRoom = 64;
-    static constexpr size_t kRootRoom = 8;
+    static constexpr size_t kRootRoom = 16;
     struct HitEntry {
         Ref<Graphic> Target;
         Ref<RectTransform> Rect;

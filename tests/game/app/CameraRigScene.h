@@ -6,6 +6,8 @@
 #include "framework/core/managers/Managers.h"
 #include "framework/modules/input/MInput.h"
 #include "game/app/MCamera.h"
+#include "game/player/CBullet.h"
+#include "game/player/CHealth.h"
 #include "game/player/CPlayerCamHelper.h"
 #include "game/player/CPlayerMovement.h"
 #include "game/player/CPlayerShotJump.h"
@@ -58,8 +60,9 @@ struct CameraRigScene {
     }
 
     /// A floating character (no gravity, no downward push) facing +Z, registered after a frame;
-    /// with `withJump` it also carries a shot jump and targeting.
-    RigCharacter MakeCharacter(const Platform::Vec3& position = Platform::Vec3(0.0f), bool withJump = false) {
+    /// with `withJump` it also carries a shot jump and targeting, with `withHealth` health and a hit target.
+    RigCharacter MakeCharacter(const Platform::Vec3& position = Platform::Vec3(0.0f), bool withJump = false,
+                               bool withHealth = false) {
         using namespace Platform;
         RigCharacter c;
         {
@@ -82,6 +85,10 @@ struct CameraRigScene {
             if (withJump) {
                 c.Object->AddComponent<Components::CPlayerShotJump>();
                 c.Object->AddComponent<Components::CTargeting>();
+            }
+            if (withHealth) {
+                c.Object->AddComponent<Components::CHealth>();
+                c.Object->AddComponent<Components::CBulletHitTarget>();
             }
         }
         rt.Step();

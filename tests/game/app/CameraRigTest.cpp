@@ -139,6 +139,25 @@ TEST(CameraRigTest, JumpCamSitsAboveFollowOrAimAndDeathResetsTheRest) {
     EXPECT_EQ(s.Cam("AimCam").Priority, 5);
 }
 
+TEST(CameraRigTest, TheDeathCameraFacesTheKillingShotOneTickAfterTheDeath) {
+    CameraRigScene s;
+    RigCharacter c = s.MakeCharacter(Vec3(0.0f), false, true);
+    SceneObject* focus = c.Helper->DeathCamFocusT.Get();
+    ASSERT_NE(focus, nullptr);
+    const float before = HeadingOf(focus->GetTransform().Forward());
+    c.Object->GetComponent<Ketch::Components::CHealth>()->Died.OnNext();
+    // The bullet's way is written just after the death; the turn reads it in the next tick.
+    c.Object->GetComponent<Ketch::Components::CBulletHitTarget>()->LastHitDirection = {30, 0, 0};
+    EXPECT_FLOAT_EQ(HeadingOf(focus->GetTransform().Forward()), before);
+    s.rt.Step();
+    EXPECT_EQ(s.Cam("DeathCam").Priority, 20);
+    EXPECT_NEAR(HeadingOf(focus->GetTransform().Forward()), 90.0f, 0.5f);
+    // Once only: a later hit does not turn it again.
+    c.Object->GetComponent<Ketch::Components::CBulletHitTarget>()->LastHitDirection = {0, 0, -30};
+    s.rt.Step(3);
+    EXPECT_NEAR(HeadingOf(focus->GetTransform().Forward()), 90.0f, 0.5f);
+}
+
 // The jump raises its camera only for a slow motion with enemies in sight, facing their middle, and
 // drops it a while after the stage.
 TEST(CameraRigTest, JumpCameraNeedsVisibleTargetsAndFacesThem) {

@@ -148,4 +148,16 @@ TEST(FinishZoneTest, TheWinSequenceStartsHalfASecondInAndTheFountainsStopOnTime)
     }
 }
 
+TEST(FinishZoneTest, AZoneGoneBeforeTheWinDelayStartsNoWinSequence) {
+    ZoneScene s(2.0f);
+    SceneObject& runner = s.Mover("Runner", true, false);
+    s.Enter(runner);
+    EXPECT_TRUE(s.Emitting(0));
+    s.zone->SetEnabled(false); // unregistered, as when its level unloads
+    s.rt.StepSeconds(1.0);
+    EXPECT_EQ(s.wins, 0);
+    EXPECT_FALSE(s.player->NotFollowable);
+    EXPECT_EQ(s.rt.Errors(), 0u) << s.rt.LogText();
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/opponents/ESMovableObjects.h"
 #include "game/opponents/ESRoundProgress.h"
 #include "game/player/CPlayer.h"
+#include "platform/render/MeshRenderer.h"
 #include "tests/game/app/GameContent.h"
 #include "tests/game/player/CombatScene.h"
 #include "tests/support/TestRuntime.h"
@@ -198,6 +199,15 @@ TEST(LevelObjectsTest, AnyColliderWhoseLayerMeetsTheTriggerBreaksACrate) {
         ObjectsScene s;
         SceneObject& crate = s.Place("objects/Crate.json", {0, 0, 0});
         auto* object = crate.GetComponent<CDestructibleObject>();
+        s.rt.Step(); // registered
+        // The hidden pieces draw with what they were given at load, so breaking makes no material.
+        std::vector<Render::MeshRenderer*> pieces;
+        object->DestructedPartsParent->GetComponentsInChildren(pieces, true);
+        ASSERT_FALSE(pieces.empty());
+        for (Render::MeshRenderer* piece : pieces) {
+            ASSERT_NE(piece->GetMaterial(), nullptr);
+            EXPECT_EQ(piece->GetMaterial(), Render::MeshRenderer::SharedMaterial(piece->MaterialColor));
+        }
         SceneObject& mover = s.Mover(c.layer);
         s.MoveTo(mover, {0, 0.5f, 0});
         EXPECT_EQ(object->UndestructedPart->ActiveSelf(), !c.breaks);

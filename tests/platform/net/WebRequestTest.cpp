@@ -105,6 +105,24 @@ TEST_P(WebRequestTest, ARestartSendsTheSameGetAgainOnTheSameObject) {
     EXPECT_GE(server.RequestCount(), 2);
 }
 
+TEST_P(WebRequestTest, AnIdleRequestSendsNothingUntilItsFirstRestart) {
+    TestRuntime rt;
+    CurlWebRequests service(rt.GetEngine(), GetParam());
+    LocalHttpServer server(LocalHttpServer::Behaviour::Answer, 500);
+    auto request = WebRequest::Idle(server.Url(), 3.0f);
+    EXPECT_EQ(request->Url(), server.Url());
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_TRUE(request->IsDisposed());
+    rt.Step(5);
+    EXPECT_EQ(service.PendingCount(), 0u);
+    request->Dispose(); // as a poller does before each check: nothing to abandon
+    request->Restart();
+    EXPECT_EQ(service.PendingCount(), 1u);
+    ASSERT_TRUE(StepUntilDone(rt, *request, 5.0));
+    EXPECT_EQ(request->ResponseCode(), 500);
+    EXPECT_EQ(server.RequestCount(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, WebRequestTest,
                          ::testing::Values(CurlWebRequests::Mode::WorkerThread,
                                            CurlWebRequests::Mode::MainThread));
