@@ -9,7 +9,7 @@
 // placed (its static geometry and its bots, with their capsules, ragdoll bodies and agents as the
 // template makes them) with no game system, animation, interface or bullet running, and the player's
 // capsule with its crowd obstacle. What the game's agents and ragdolls did is recorded frame by
-// frame (agent on, off, respawned, each new destination; ragdoll falling or resting; the bodies'
+// frame (the time scale; agent on, off, respawned, each new destination; ragdoll falling or resting; the bodies'
 // velocities once the death impulse threw them; guns leaving the hands with their velocities, then
 // frozen) with the player's path, and done again on the floor's (a new round's bot standing as
 // placed), so its Bullet and Detour steps do the game's work.
@@ -111,6 +111,7 @@ struct Recording {
     size_t Bots = 0;
     std::vector<Throw> Throws; // by frame
     std::vector<bool> Steady;       // by frame: a frame of play
+    std::vector<float> TimeScale;   // by frame, as it stood when the frame began (0 paused)
     std::vector<Vec3> Player;       // by frame
     std::vector<AgentFrame> Agents; // frame-major, Bots per frame
     // The player's capsule and crowd obstacle, as its template sets them.
@@ -410,7 +411,9 @@ struct Floor {
     }
 
     /// Does what the game's agents did in recorded frame `i`, then steps (only the step is timed).
-    template <class Time> void Frame(const Recording& r, size_t i, Time&& timed) {
+    template <class Timed> void Frame(const Recording& r, size_t i, Timed&& timed) {
+        // Slowed or stopped time (the shot jump) steps the game's physics less often.
+        rt.SetTimeScale(r.TimeScale[i]);
         player->GetTransform().SetPosition(r.Player[i]);
         for (size_t b = 0; b < agents.size() && b < r.Bots; ++b) {
             const AgentFrame& f = r.At(i, b);
@@ -465,6 +468,7 @@ void BM_Level(benchmark::State& state, const char* level) {
         Recording rec;
         rec.Bots = bots.Names.size();
         rec.Steady.reserve(kMaxFrames);
+        rec.TimeScale.reserve(kMaxFrames);
         rec.Player.reserve(kMaxFrames);
         rec.Agents.reserve(size_t(kMaxFrames) * rec.Bots);
         std::vector<double> times;
@@ -480,6 +484,8 @@ void BM_Level(benchmark::State& state, const char* level) {
                 if (trace && steadyBefore) std::fprintf(stderr, "--- frame %d\n", i);
                 SetAllocationTrace(trace && steadyBefore);
                 const size_t a0 = AllocationCount();
+                const Time& clock = game.rt.GetTime();
+                rec.TimeScale.push_back(clock.Paused() ? 0.0f : clock.TimeScale());
                 const double t0 = ThreadCpuMs();
                 game.rt.Step();
                 const double t1 = ThreadCpuMs();
