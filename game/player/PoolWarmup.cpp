@@ -48,8 +48,13 @@ void PoolWarmup::AddCharacters(const SceneObject& root) {
     }
     std::vector<CPlayerShotJump*> jumpers;
     root.GetComponentsInChildren(jumpers, true);
-    for (const CPlayerShotJump* j : jumpers)
+    for (const CPlayerShotJump* j : jumpers) {
         Add(j->LandingFxTemplate, kLandingsOut);
+        // A jump's volley fires every mark a tenth of a second apart, on top of the cadence.
+        if (const auto* s = j->Object().GetComponentInChildren<CBulletShooter>(true))
+            Add((s->FastBulletTemplate ? s->FastBulletTemplate : s->BulletTemplate).Get(), j->MaxShots, true,
+                kMaxPerTemplate);
+    }
 }
 
 void PoolWarmup::Spawn(Loomwork::Modules::Pool::MPool& pool) {

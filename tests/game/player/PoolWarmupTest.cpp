@@ -1,6 +1,7 @@
 // Warming the pool for a level: what the shooters can have out at once is made and registered
 // before play, so a shot in play makes no instance; the count per template has a ceiling.
 
+#include "game/player/CPlayerShotJump.h"
 #include "game/player/PoolWarmup.h"
 #include "tests/game/player/CombatScene.h"
 
@@ -20,10 +21,12 @@ TEST(PoolWarmupTest, ShootersBulletsAndTheirEffectsAreMadeBeforePlayUpToTheCeili
     struct Case {
         const char* name;
         int shooters;
+        bool jumps;     // the shooter also fires a jump's volley of 4 marks
         size_t bullets; // warmed per template
     };
     // 0.9 s of flight and 1 s of ending at a shot every 0.5 s: 5 out at once per shooter.
-    for (Case c : {Case{"one shooter", 1, 5}, Case{"a crowd stops at the ceiling", 20, 48}}) {
+    for (Case c : {Case{"one shooter", 1, false, 5}, Case{"a jumper adds its volley", 1, true, 9},
+                   Case{"a crowd stops at the ceiling", 20, false, 48}}) {
         SCOPED_TRACE(c.name);
         CombatScene s;
         const auto bullet = s.Template("combat/EnemyBullet.json");
@@ -34,6 +37,7 @@ TEST(PoolWarmupTest, ShootersBulletsAndTheirEffectsAreMadeBeforePlayUpToTheCeili
             shooter.BulletTemplate = bullet;
             shooter.BulletsDespawnTime = 0.9f;
             shooter.ShootInterval = 0.5f;
+            if (c.jumps) shooter.Object().AddComponent<CPlayerShotJump>().MaxShots = 4;
         }
         s.Ready();
         Pool::ObjectPool& pool = *PoolOf(s).Pool();
