@@ -3,7 +3,9 @@
 // of play is one in the gameplay window while a round has run for more than a second; rounds
 // follow one another (the level reloads with every bot alive) until 3 600 such frames are counted.
 // Each level reports the median CPU time of those frames, their heap allocations, and the same
-// frames' cost divided by a floor measured in the same run.
+// frames' cost divided by a floor measured in the same run; beside the medians, the means and the
+// medians of the frames that took one physics step (slowed time and 60 frames to 50 steps a second
+// leave many frames without one, so the plain medians can fall in different humps).
 //
 // The floor is the physics and the crowd that the game's frames step, stepped bare: the level as
 // placed (its static geometry and its bots, with their capsules, ragdoll bodies and agents as the
@@ -46,6 +48,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,25 @@ double Mean(const std::vector<double>& v) {
     for (double x : v)
         sum += x;
     return v.empty() ? 0.0 : sum / double(v.size());
+}
+
+/// Counts the physics steps one frame took, from the clock before and after it.
+struct StepCount {
+    const Time& Clock;
+    double Total = Clock.TotalTime();
+    double Progress = Clock.FixedStepProgress();
+    bool One() const {
+        const double steps = Progress + (Clock.TotalTime() - Total) / Clock.FixedDeltaTime() - Clock.FixedStepProgress();
+        return std::lround(steps) == 1;
+    }
+};
+
+/// The median of the frames that took one physics step: like with like on both sides.
+double MedianOneStep(const std::vector<double>& ms, const std::vector<bool>& one) {
+    std::vector<double> v;
+    for (size_t i = 0; i < ms.size() && i < one.size(); ++i)
+        if (one[i]) v.push_back(ms[i]);
+    return Median(std::move(v));
 }
 
 /// Where a dead bot's loose guns are.
@@ -472,6 +494,7 @@ void BM_Level(benchmark::State& state, const char* level) {
         rec.Player.reserve(kMaxFrames);
         rec.Agents.reserve(size_t(kMaxFrames) * rec.Bots);
         std::vector<double> times;
+        std::vector<bool> timesOne, bareOne; // by frame of play: it took one physics step
         times.reserve(kFrames);
         Measured play;
         int rounds = 0;
@@ -486,6 +509,7 @@ void BM_Level(benchmark::State& state, const char* level) {
                 const size_t a0 = AllocationCount();
                 const Time& clock = game.rt.GetTime();
                 rec.TimeScale.push_back(clock.Paused() ? 0.0f : clock.TimeScale());
+                const StepCount steps{clock};
                 const double t0 = ThreadCpuMs();
                 game.rt.Step();
                 const double t1 = ThreadCpuMs();
@@ -498,6 +522,7 @@ void BM_Level(benchmark::State& state, const char* level) {
                 game.Record(bots, rec);
                 if (!steady) continue;
                 times.push_back(t1 - t0);
+                timesOne.push_back(steps.One());
                 allocations += a1 - a0;
                 play.FramesWithAllocations += a1 > a0;
             }
@@ -516,9 +541,12 @@ void BM_Level(benchmark::State& state, const char* level) {
             floor.AddPlayer(rec);
             for (size_t i = 0; i < rec.Steady.size(); ++i)
                 floor.Frame(rec, i, [&](auto&& step) {
+                    const StepCount steps{floor.rt.GetTime()};
                     const double t0 = ThreadCpuMs();
                     step();
-                    if (rec.Steady[i]) bare.push_back(ThreadCpuMs() - t0);
+                    if (!rec.Steady[i]) return;
+                    bare.push_back(ThreadCpuMs() - t0);
+                    bareOne.push_back(steps.One());
                 });
         }
         const double floorMs = Median(bare);
@@ -540,6 +568,12 @@ void BM_Level(benchmark::State& state, const char* level) {
         state.counters["frame_ms_mean"] = frameMean;
         state.counters["floor_ms_mean"] = floorMean;
         state.counters["ratio_to_floor_mean"] = floorMean > 0.0 ? frameMean / floorMean : 0.0;
+        const double frameOne = MedianOneStep(times, timesOne), floorOne = MedianOneStep(bare, bareOne);
+        state.counters["frame_ms_median_one_step"] = frameOne;
+        state.counters["floor_ms_median_one_step"] = floorOne;
+        state.counters["ratio_to_floor_one_step"] = floorOne > 0.0 ? frameOne / floorOne : 0.0;
+        state.counters["one_step_frames"] = double(std::count(timesOne.begin(), timesOne.end(), true));
+        state.counters["floor_one_step_frames"] = double(std::count(bareOne.begin(), bareOne.end(), true));
         state.counters["agents_on_mean"] = running / double(times.size());
         state.counters["new_paths_per_frame"] = paths / double(times.size());
         state.counters["allocations_per_frame"] = play.AllocationsPerFrame;
