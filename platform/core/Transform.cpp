@@ -99,19 +99,25 @@ uint32_t Transform::Version() const {
     return _version;
 }
 
+// Writing the value a transform already has is not a change: it dirties nothing below it and
+// bumps no version (bones an animation leaves at rest are written every pose).
 void Transform::SetLocalPosition(const Vec3& p) {
+    if (p == _localPosition) return;
     _localPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
+    if (q == _localRotation) return;
     _localRotation = q;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {
+    if (s == _localScale) return;
     _localScale = s;
     MarkDirty();
 }
 void Transform::SetLocalPose(const Vec3& p, const Quat& q) {
+    if (p == _localPosition && q == _localRotation) return;
     _localPosition = p;
     _localRotation = q;
     MarkDirty();
@@ -126,13 +132,20 @@ void Transform::SetLocalEulerAngles(const Vec3& degrees) {
 
 const Mat4& Transform::LocalToWorld() const {
     if (_dirty) {
-        Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                     glm::scale(Mat4(1.0f), _localScale);
+        // Built column by column: the terms a full product would multiply by the zeros and ones
+        // of an affine matrix are left out, which gives the same values at a fraction of the work.
+        const glm::mat3 r = glm::mat3_cast(_localRotation);
+        const Vec3 x = r[0] * _localScale.x, y = r[1] * _localScale.y, z = r[2] * _localScale.z;
+        const Vec3& t = _localPosition;
         if (_parent) {
-            _world = _parent->LocalToWorld() * local;
+            const Mat4& p = _parent->LocalToWorld();
+            _world[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
+            _world[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
+            _world[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
+            _world[3] = p[0] * t.x + p[1] * t.y + p[2] * t.z + p[3];
             _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
         } else {
-            _world = local;
+            _world = Mat4(Vec4(x, 0.0f), Vec4(y, 0.0f), Vec4(z, 0.0f), Vec4(t, 1.0f));
             _worldRotation = _localRotation;
         }
         _dirty = false;
