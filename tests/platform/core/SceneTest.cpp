@@ -111,6 +111,36 @@ TEST(TransformTest, WorldPoseThroughHierarchyAndReparenting) {
     EXPECT_EQ(parent.Parent(), nullptr);
 }
 
+TEST(TransformTest, WorldMatrixIsTheFullProductAndRewritesChangeNothing) {
+    TestRuntime rt;
+    auto& root = rt.Create("R").GetTransform();
+    auto& mid = rt.Create("M", &root).GetTransform();
+    auto& leaf = rt.Create("L", &mid).GetTransform();
+    const Quat qa = glm::normalize(Quat(0.9f, 0.1f, -0.3f, 0.2f));
+    const Quat qb = glm::normalize(Quat(0.4f, -0.7f, 0.2f, 0.5f));
+    root.SetLocalPose({1.5f, -2.0f, 0.25f}, qa);
+    root.SetLocalScale({2.0f, 0.5f, 3.0f});
+    mid.SetLocalPose({-0.3f, 4.0f, 7.0f}, qb);
+    mid.SetLocalScale({1.0f, 1.0f, -1.5f});
+    leaf.SetLocalPose({0.1f, 0.2f, -0.3f}, qa * qb);
+    auto trs = [](const Transform& t) {
+        return glm::translate(Mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+               glm::scale(Mat4(1.0f), t.LocalScale());
+    };
+    // Bit for bit: play recorded before must replay the same.
+    EXPECT_EQ(leaf.LocalToWorld(), trs(root) * trs(mid) * trs(leaf));
+
+    // Writing what is already held is not a move: nothing below it changes version.
+    const uint32_t v = leaf.Version();
+    mid.SetLocalPose(mid.LocalPosition(), mid.LocalRotation());
+    mid.SetLocalScale(mid.LocalScale());
+    root.SetLocalPosition(root.LocalPosition());
+    root.SetLocalRotation(root.LocalRotation());
+    EXPECT_EQ(leaf.Version(), v);
+    mid.SetLocalRotation(qa);
+    EXPECT_NE(leaf.Version(), v);
+}
+
 TEST(TransformTest, SiblingOrderAndFind) {
     TestRuntime rt;
     auto& root = rt.Create("Root").GetTransform();
