@@ -91,7 +91,7 @@ void Transform::MarkDirty() {
     _dirty = true;
     ++_version;
     for (Transform* c : _children)
-        c->MarkDirty();
+        if (!c->_dirty) c->MarkDirty(); // the check here spares a call per child already marked
 }
 
 uint32_t Transform::Version() const {
@@ -138,7 +138,7 @@ const Mat4& Transform::LocalToWorld() const {
         const Vec3 x = r[0] * _localScale.x, y = r[1] * _localScale.y, z = r[2] * _localScale.z;
         const Vec3& t = _localPosition;
         if (_parent) {
-            const Mat4& p = _parent->LocalToWorld();
+            const Mat4& p = _parent->_dirty ? _parent->LocalToWorld() : _parent->_world;
             _world[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
             _world[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
             _world[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
