@@ -11,8 +11,8 @@
 // placed (its static geometry and its bots, with their capsules, ragdoll bodies and agents as the
 // template makes them) with no game system, animation, interface or bullet running, and the player's
 // capsule with its crowd obstacle. What the game's agents and ragdolls did is recorded frame by
-// frame (the time scale; agent on, off, respawned, each new destination; ragdoll falling or resting; the bodies'
-// velocities once the death impulse threw them; guns leaving the hands with their velocities, then
+// frame (the time scale; agent on, off, respawned, each new destination; ragdoll falling or resting; the
+// bodies' velocities once the death impulse threw them; guns leaving the hands with their velocities, then
 // frozen) with the player's path, and done again on the floor's (a new round's bot standing as
 // placed), so its Bullet and Detour steps do the game's work.
 
@@ -90,7 +90,8 @@ struct StepCount {
     double Total = Clock.TotalTime();
     double Progress = Clock.FixedStepProgress();
     bool One() const {
-        const double steps = Progress + (Clock.TotalTime() - Total) / Clock.FixedDeltaTime() - Clock.FixedStepProgress();
+        const double steps =
+            Progress + (Clock.TotalTime() - Total) / Clock.FixedDeltaTime() - Clock.FixedStepProgress();
         return std::lround(steps) == 1;
     }
 };
@@ -131,7 +132,7 @@ struct Throw {
 
 struct Recording {
     size_t Bots = 0;
-    std::vector<Throw> Throws; // by frame
+    std::vector<Throw> Throws;      // by frame
     std::vector<bool> Steady;       // by frame: a frame of play
     std::vector<float> TimeScale;   // by frame, as it stood when the frame began (0 paused)
     std::vector<Vec3> Player;       // by frame
@@ -470,7 +471,8 @@ struct Floor {
                 }
         }
         for (size_t b = 0; b < agents.size() && b < r.Bots; ++b)
-            if (r.At(i, b).Loose == Guns::Frozen && gunsState[b] == Guns::Flying) SetGuns(b, Guns::Frozen, nullptr);
+            if (r.At(i, b).Loose == Guns::Frozen && gunsState[b] == Guns::Flying)
+                SetGuns(b, Guns::Frozen, nullptr);
         timed([&] { rt.Step(); });
     }
 };

@@ -127,7 +127,8 @@ void ESPlayerCamHelper::OnEntityRegistered(Entity& entity) {
         Update(*s);
         if (s->FaceDeath) {
             s->FaceDeath = false;
-            if (s->Helper && s->DeathHit) Face(s->Helper->DeathCamFocusT.Get(), s->DeathHit->LastHitDirection);
+            if (s->Helper && s->DeathHit)
+                Face(s->Helper->DeathCamFocusT.Get(), s->DeathHit->LastHitDirection);
         }
     }));
 

@@ -201,7 +201,8 @@ void ESPlayerShotJump::Land(Jumper& j) {
     using Loomwork::Modules::Pool::MPool;
     if (auto* fx = jump->LandingFxTemplate.Get())
         if (MPool* pool = Loomwork::Core::ManagersCore::Managers::Resolve<MPool>())
-            pool->Spawn(*fx, movement->Object().GetTransform().Position(), Math::LookRotation(kUp, Vec3(0, 0, 1)));
+            pool->Spawn(*fx, movement->Object().GetTransform().Position(),
+                        Math::LookRotation(kUp, Vec3(0, 0, 1)));
     if (auto* indicators = j.Indicators.Get()) {
         indicators->ShowMI.OnNext();
         indicators->ShowHB.OnNext();

@@ -21,7 +21,8 @@ template <class F> void ForEachFountain(CFinishZone& zone, F&& f) {
 }
 
 void StopFountains(CFinishZone& zone) {
-    ForEachFountain(zone, [](Render::ParticleSystem& ps) { ps.Stop(true, Render::ParticleStopBehavior::StopEmitting); });
+    ForEachFountain(
+        zone, [](Render::ParticleSystem& ps) { ps.Stop(true, Render::ParticleStopBehavior::StopEmitting); });
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 namespace Platform::Animation {
 class Animator;
 class Ragdoll;
-}
+} // namespace Platform::Animation
 namespace Platform::UI {
 class Image;
 }

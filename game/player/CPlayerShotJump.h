@@ -15,22 +15,22 @@ namespace Ketch::Components {
 
 class CPlayerShotJump : public Loomwork::Core::ECS::EntityComponent<CPlayerShotJump> {
 public:
-    float ShotJumpDuration = 1.7f;                 // s of game time in the air
-    float ShotJumpHeight = 0.0f;                   // m above the take-off point at the apex
-    float ShotJumpDistance = 7.0f;                 // m along the ground
-    float StoppedTimeDuration = 1.0f;              // real s of the shooting stage
-    float StoppedTimeScale = 0.05f;                // time scale in the stage
-    float SlowedTimeScale = 0.5f;                  // time scale of the first slow-down
-    float TimeSlowDuration1 = 0.3f;                // real s from 1 to SlowedTimeScale
-    float TimeSlowDuration2 = 0.3f;                // real s from SlowedTimeScale to StoppedTimeScale
-    float TimeUnslowDuration = 0.3f;               // real s back to 1
-    float CantStopTimeAfter = 0.6f;                // flight s after which slow motion may not begin
-    float TimeSlowingStartAt = 0.3f;               // flight s before which slow motion does not begin
-    Platform::Physics::LayerMask HitMask = 0;      // what taps in the stage can hit
-    int MaxShots = 10;                             // marks per jump
-    float ShotsInterval = 0.1f;                    // s between shots at the marks
-    float NextJumpAvailableInterval = 1.0f;        // real s after a landing before the next jump
-    float InvulnerabilityAfterJumpDuration = 0.5f; // s of game time after landing
+    float ShotJumpDuration = 1.7f;                     // s of game time in the air
+    float ShotJumpHeight = 0.0f;                       // m above the take-off point at the apex
+    float ShotJumpDistance = 7.0f;                     // m along the ground
+    float StoppedTimeDuration = 1.0f;                  // real s of the shooting stage
+    float StoppedTimeScale = 0.05f;                    // time scale in the stage
+    float SlowedTimeScale = 0.5f;                      // time scale of the first slow-down
+    float TimeSlowDuration1 = 0.3f;                    // real s from 1 to SlowedTimeScale
+    float TimeSlowDuration2 = 0.3f;                    // real s from SlowedTimeScale to StoppedTimeScale
+    float TimeUnslowDuration = 0.3f;                   // real s back to 1
+    float CantStopTimeAfter = 0.6f;                    // flight s after which slow motion may not begin
+    float TimeSlowingStartAt = 0.3f;                   // flight s before which slow motion does not begin
+    Platform::Physics::LayerMask HitMask = 0;          // what taps in the stage can hit
+    int MaxShots = 10;                                 // marks per jump
+    float ShotsInterval = 0.1f;                        // s between shots at the marks
+    float NextJumpAvailableInterval = 1.0f;            // real s after a landing before the next jump
+    float InvulnerabilityAfterJumpDuration = 0.5f;     // s of game time after landing
     Platform::Assets::TemplateRef<> LandingFxTemplate; // a puff where the feet touch down (pooled)
 
     Platform::Rx::ReactiveProperty<bool> InJump{false};

@@ -160,7 +160,7 @@ void STutorial::StartJumpTutorial() {
     CPlayerShotJump* jump = JumpOf(player);
     CTargeting* targeting = player ? player->GetComponent<CTargeting>() : nullptr;
     if (!jump || !targeting) return; // a character that cannot jump has nothing to learn
-    BindJump(*jump); // already bound when the character came
+    BindJump(*jump);                 // already bound when the character came
     jump->TutorialJump = true;
     _jump = Ref<CPlayerShotJump>(jump);
     _targeting = Ref<CTargeting>(targeting);

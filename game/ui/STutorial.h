@@ -64,7 +64,6 @@ private:
     void BeginAim();
     void HidePanel();
 
-
     float _timeStopDuration = 0.5f;   // real s from time scale 1 to 0 at the first hint
     float _timeUnStopDuration = 0.2f; // real s from 0 back to 1 once the jump has begun
     AppManagers::MWorld* _mWorld = nullptr;
@@ -79,8 +78,8 @@ private:
     Platform::Ref<Components::CTargeting> _targeting;
     Step _step = Step::None;
     Ramp _ramp;
-    bool _swiped = false;    // the stop's swipe came
-    int _marksWanted = 1;    // marks that end the aim
+    bool _swiped = false; // the stop's swipe came
+    int _marksWanted = 1; // marks that end the aim
 };
 
 } // namespace Ketch::Systems

@@ -18,7 +18,8 @@ static void CloseEnded(emscripten_fetch_t* fetch) {
 FetchWebRequests::~FetchWebRequests() {
     Detach();
     // Transfers still running are left to end on their own: they find no owner and close.
-    for (auto& [id, running] : _running) running.Fetch->userData = nullptr;
+    for (auto& [id, running] : _running)
+        running.Fetch->userData = nullptr;
 }
 
 void FetchWebRequests::Start(Request request) {

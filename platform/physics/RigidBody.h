@@ -153,7 +153,7 @@ private:
     bool _inWorld = false;
     bool _built = false; // has been in the world with its current colliders once
     bool _builtKinematic = false;
-    bool _wasAwake = true; // awake after the previous step
+    bool _wasAwake = true;   // awake after the previous step
     uint8_t _stillSteps = 0; // kinematic: steps in a row that code left it where it was
     bool _hasMovePosition = false;
     bool _hasMoveRotation = false;

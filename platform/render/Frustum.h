@@ -15,7 +15,8 @@ struct Frustum {
     explicit Frustum(const Mat4& viewProjection) {
         Vec4 rows[4];
         for (int i = 0; i < 4; ++i)
-            rows[i] = Vec4(viewProjection[0][i], viewProjection[1][i], viewProjection[2][i], viewProjection[3][i]);
+            rows[i] =
+                Vec4(viewProjection[0][i], viewProjection[1][i], viewProjection[2][i], viewProjection[3][i]);
         for (int i = 0; i < 3; ++i) {
             Planes[2 * i] = rows[3] + rows[i];
             Planes[2 * i + 1] = rows[3] - rows[i];

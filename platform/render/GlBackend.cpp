@@ -71,7 +71,8 @@ const int kSoftnessId = Material::PropertyToId("_Softness");
 
 bool GlBackend::IsSoftwareRenderer(std::string_view rendererName) {
     std::string name(rendererName);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     for (const char* word : {"swiftshader", "llvmpipe", "softpipe", "software", "basic render driver"})
         if (name.find(word) != std::string::npos) return true;
     return false;

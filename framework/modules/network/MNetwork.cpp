@@ -21,7 +21,8 @@ Tasks::Task<> MNetwork::ManagerInitialization() {
     UpdateConnectionStatus.Subscribe([this] { OnCheckInternetConnection(); }).AddTo(LifetimeDisposables);
     _state.SetValue(InternetStatus::None);
     // Made ahead, so the first check in play allocates no request.
-    _webRequest = Net::WebRequest::Idle(_useRegionalEndpoint ? _regionalEndpoint : _defaultEndpoint, _timeout);
+    _webRequest =
+        Net::WebRequest::Idle(_useRegionalEndpoint ? _regionalEndpoint : _defaultEndpoint, _timeout);
     Rx::Interval(10.0f, Clock::Scaled)
         .Subscribe([this] { UpdateConnectionStatus.OnNext(); })
         .AddTo(LifetimeDisposables);

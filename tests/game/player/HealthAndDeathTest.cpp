@@ -161,7 +161,8 @@ TEST(DeathTest, GunsLeaveTheHandsAfterTheDelayWithTheBodysSpeedAndRestLater) {
 TEST(DeathTest, TheBonesJointsAreToldTheyRestUntilTheDeath) {
     CombatScene s;
     SceneObject& enemy = s.Target("Enemy", Vec3(0.0f));
-    const Ketch::Characters::HumanoidCharacter c = Ketch::Characters::HumanoidBuilder::Build(s.rt.GetEngine(), {});
+    const Ketch::Characters::HumanoidCharacter c =
+        Ketch::Characters::HumanoidBuilder::Build(s.rt.GetEngine(), {});
     c.Root->GetTransform().SetParent(&enemy.GetTransform(), false);
     auto& ragdoll = enemy.AddComponent<CRagdoll>();
     ragdoll.Joints = Ref<Animation::Ragdoll>(c.Ragdoll);

@@ -1,8 +1,8 @@
 // Warming the pool for a level: what the shooters can have out at once is made and registered
 // before play, so a shot in play makes no instance; the count per template has a ceiling.
 
-#include "game/player/CPlayerShotJump.h"
 #include "game/player/PoolWarmup.h"
+#include "game/player/CPlayerShotJump.h"
 #include "tests/game/player/CombatScene.h"
 
 #include <gtest/gtest.h>

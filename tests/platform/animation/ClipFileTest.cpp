@@ -83,8 +83,8 @@ TEST(ClipFileTest, HintedSamplingFindsTheKeysAFullSearchFinds) {
         track.Positions.push_back({times[i], glm::vec3(float(i), float(i * i), 0.0f)});
     }
     uint32_t rot = 0, pos = 0;
-    const float walk[] = {-0.5f, 0.0f, 0.05f, 0.1f, 0.12f, 0.3f, 0.52f, 0.54f, 0.9f, 1.0f, 3.0f,
-                          0.2f,  0.0f, 0.6f,  0.55f, -1.0f, 0.99f, 0.26f, 0.25f};
+    const float walk[] = {-0.5f, 0.0f, 0.05f, 0.1f, 0.12f, 0.3f,  0.52f, 0.54f, 0.9f, 1.0f,
+                          3.0f,  0.2f, 0.0f,  0.6f, 0.55f, -1.0f, 0.99f, 0.26f, 0.25f};
     for (float t : walk) {
         const Quat a = track.SampleRotation(t), b = track.SampleRotation(t, rot);
         EXPECT_EQ(glm::vec4(a.x, a.y, a.z, a.w), glm::vec4(b.x, b.y, b.z, b.w)) << "t " << t;

@@ -12,7 +12,8 @@ TEST(GlBackendTest, TellsSoftwareRenderersFromGpus) {
         bool Software;
     };
     const Case cases[] = {
-        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+         true},
         {"Google SwiftShader", true},
         {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
         {"Mesa softpipe", true},
